@@ -1,0 +1,126 @@
+#include "application.h"
+
+#include "errormode.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+
+// The resources live in this static library; the linker keeps them only
+// when something refers to them.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(velmora);
+}
+
+namespace runtime {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velmora");
+
+// The windows' font where they set none: a small dialog font, sized so
+// that the captions fit the controls the windows were laid out for.
+constexpr double kDefaultFontSize = 7.5;
+
+// The windows ask for Tahoma. Where it is not installed, these fonts cover
+// the Turkish letters of the captions (ı, İ, ş, ğ, ç, ö, ü and capitals).
+// Liberation Sans comes closest to Tahoma's width, so the captions fit
+// the controls the design sized for it.
+const QStringList kTahomaStandIns = {QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("DejaVu Sans Condensed"),
+                                     QStringLiteral("DejaVu Sans")};
+
+EndHandler &CurrentEndHandler()
+{
+    static EndHandler handler;
+    return handler;
+}
+
+void EndProcess(int status)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
+    // Inside the event loop the loop is left before any further event is
+    // delivered; before it has started (an error while the first window
+    // loads) there is no loop to leave.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(status);
+    else
+        std::exit(status);
+}
+
+} // namespace
+
+namespace App {
+
+QString Title()
+{
+    return kTitle;
+}
+
+Integer Major()
+{
+    return VELMORA_VERSION_MAJOR;
+}
+
+Integer Minor()
+{
+    return VELMORA_VERSION_MINOR;
+}
+
+Integer Revision()
+{
+    return VELMORA_VERSION_PATCH;
+}
+
+} // namespace App
+
+QFont DefaultFont()
+{
+    static const bool substituted = (QFont::insertSubstitutions(QStringLiteral("Tahoma"), kTahomaStandIns), true);
+    Q_UNUSED(substituted)
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(kDefaultFontSize);
+    return font;
+}
+
+void InitializeRuntime()
+{
+    QApplication::setApplicationName(kTitle);
+    QApplication::setApplicationDisplayName(kTitle);
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QIcon ProgramIcon()
+{
+    static const bool resourcesReady = (InitResources(), true);
+    Q_UNUSED(resourcesReady)
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/velmora/icon-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/velmora/icon-16.xpm"), QSize(16, 16));
+    return icon;
+}
+
+void End(int status)
+{
+    if (const EndHandler &handler = CurrentEndHandler())
+        handler(status);
+    else
+        EndProcess(status);
+}
+
+EndHandler SetEndHandler(EndHandler handler)
+{
+    return std::exchange(CurrentEndHandler(), std::move(handler));
+}
+
+} // namespace runtime

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "types.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+// What every kind of control shares: how a property value of the forms
+// language maps onto the Qt widget. The control classes call these from
+// their property accessors, so the mapping stands once.
+namespace runtime::ControlSupport {
+
+// Twips to logical pixels at the usual 15 twips per pixel.
+constexpr int kTwipsPerPixel = 15;
+int TwipsToPixels(int twips);
+void PlaceInTwips(QWidget *widget, int left, int top, int width, int height);
+
+bool IsSystemColor(OleColor color);
+QColor ExplicitColor(OleColor color);
+// Gives a palette role the colour: an explicit colour is set on the
+// widget; a system colour is left to the desktop scheme, so the widget
+// follows it when the scheme changes.
+void ApplyColor(QWidget *widget, QPalette::ColorRole role, OleColor color);
+
+QString FontName(const QWidget *widget);
+void SetFontName(QWidget *widget, const QString &name);
+double FontSize(const QWidget *widget);
+void SetFontSize(QWidget *widget, double points);
+
+void SetMousePointer(QWidget *widget, Integer pointer);
+void SetTabStop(QWidget *widget, bool tabStop);
+bool TabStop(const QWidget *widget);
+
+// The access hook lets a test make a chosen property of a chosen control
+// fail, to see how the program's handlers carry on. It is called before
+// every read and write of a control property and may throw the runtime's
+// error; unset, it costs one test of an empty function.
+using PropertyAccessHook = std::function<void(const QObject *control, const char *property, bool write)>;
+PropertyAccessHook SetPropertyAccessHook(PropertyAccessHook hook);
+void BeforeAccess(const QObject *control, const char *property, bool write);
+
+} // namespace runtime::ControlSupport

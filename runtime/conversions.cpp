@@ -1,0 +1,83 @@
+#include "conversions.h"
+
+#include "runtimeerror.h"
+
+#include <cmath>
+#include <limits>
+
+namespace runtime {
+
+namespace {
+
+template<typename T>
+T RoundChecked(double value)
+{
+    // nearbyint rounds in the default mode, which is to nearest, halves to
+    // even: the rounding the forms language uses for its conversions.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min())
+          && rounded <= static_cast<double>(std::numeric_limits<T>::max())))
+        throw RuntimeError::Overflow();
+    return static_cast<T>(rounded);
+}
+
+} // namespace
+
+Integer CInt(double value)
+{
+    return RoundChecked<Integer>(value);
+}
+
+Long CLng(double value)
+{
+    return RoundChecked<Long>(value);
+}
+
+Integer FloorToInteger(double value)
+{
+    return RoundChecked<Integer>(std::floor(value));
+}
+
+void Increment(Integer &counter)
+{
+    if (counter == std::numeric_limits<Integer>::max())
+        throw RuntimeError::Overflow();
+    ++counter;
+}
+
+double CheckFloat(double value)
+{
+    if (!std::isfinite(value))
+        throw RuntimeError::Overflow();
+    return value;
+}
+
+QString CStr(Integer value)
+{
+    return QString::number(value);
+}
+
+QString CStr(Long value)
+{
+    return QString::number(value);
+}
+
+QString CStr(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0"); // -0 reads as 0 too
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    return QString::number(value, 'g', 15);
+}
+
+double CDbl(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw RuntimeError::TypeMismatch();
+    return value;
+}
+
+} // namespace runtime

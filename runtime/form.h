@@ -1,0 +1,113 @@
+#pragma once
+
+#include "control.h"
+#include "controlsupport.h"
+#include "errormode.h"
+#include "systemmenu.h"
+#include "types.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QEventLoop;
+
+namespace runtime {
+
+class CommandButton;
+
+// A window of the program: its design (the controls, created in the order
+// the window lists them), its load event and its life cycle: Load raises
+// Form_Load before the window is first shown; Show with style 1 is modal
+// and returns only after the window is unloaded; Unload closes it, and a
+// later Show loads it afresh.
+//
+// The Form is responsible for mapping the window's own properties (border,
+// buttons, start-up position, size in twips) onto Qt; the windows
+// themselves stay in the program's terms.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class BorderStyle { FixedSingle = 1, FixedDialog = 3 };
+    enum class StartUpPosition { Manual = 0, CenterOwner = 1, CenterScreen = 2 };
+    static constexpr Integer vbModal = 1;
+
+    // The window's own properties, as its design gives them.
+    struct Design
+    {
+        QString caption;
+        int clientWidthTwips;
+        int clientHeightTwips;
+        BorderStyle borderStyle = BorderStyle::FixedSingle;
+        bool minButton = true;
+        bool maxButton = true;
+        bool showInTaskbar = true;
+        StartUpPosition startUpPosition = StartUpPosition::CenterOwner;
+    };
+
+    ~Form() override;
+
+    void Load();
+    bool IsLoaded() const { return m_loaded; }
+    void Show(Integer style = 0);
+    void Unload();
+    // A window the runtime created as the global instance of its class is
+    // discarded on Unload; the next use creates it afresh.
+    void MarkOwnedByRuntime() { m_ownedByRuntime = true; }
+    bool WasUnloaded() const { return m_shownBefore && !m_loaded; }
+
+    ControlsCollection Controls() const { return ControlsCollection(*this); }
+    const QList<QWidget *> &ControlList() const { return m_controls; }
+    WindowHandle hWnd() { return this; }
+    SystemMenu &SystemMenuOf() { return m_systemMenu; }
+    // Shows on the title bar what the system menu still offers.
+    void ApplyWindowButtons();
+
+protected:
+    explicit Form(const Design &design);
+
+    // Creates the window's controls; Load runs it once, before Form_Load.
+    virtual void CreateControls() = 0;
+    virtual void Form_Load() {}
+
+    template<typename C>
+    C *Add(const char *name, int left, int top, int width, int height)
+    {
+        auto *control = new C(this);
+        control->setObjectName(QString::fromLatin1(name));
+        ControlSupport::PlaceInTwips(control, left, top, width, height);
+        m_controls.append(control);
+        return control;
+    }
+
+    // Routes a button's clicks to a handler. The handler runs with no
+    // error mode of its own unless it sets one.
+    template<typename Handler>
+    void OnClick(CommandButton *button, Handler handler)
+    {
+        ConnectClick(button, [handler]() mutable { RunHandler(handler); });
+    }
+
+    // The tab order of the controls that take the focus; the first of them
+    // has the focus when the window opens.
+    void SetTabOrder(const QList<QWidget *> &order);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ConnectClick(CommandButton *button, std::function<void()> handler);
+    void PlaceOnScreen();
+
+    Design m_design;
+    QList<QWidget *> m_controls;
+    QList<QWidget *> m_tabOrder;
+    SystemMenu m_systemMenu;
+    QPointer<QEventLoop> m_modalLoop;
+    bool m_loaded = false;
+    bool m_shownBefore = false;
+    bool m_ownedByRuntime = false;
+};
+
+} // namespace runtime

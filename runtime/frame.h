@@ -1,0 +1,31 @@
+#pragma once
+
+#include "types.h"
+
+#include <QGroupBox>
+
+namespace runtime {
+
+// A frame: a captioned border drawn behind other controls. The windows
+// place their controls over a frame, not inside it, so a frame holds no
+// children.
+class Frame : public QGroupBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+
+public:
+    explicit Frame(QWidget *parent = nullptr);
+    ~Frame() override = default;
+
+    QString Caption() const { return title(); }
+    void SetCaption(const QString &caption) { setTitle(caption); }
+    Integer MousePointer() const { return m_mousePointer; }
+    void SetMousePointer(Integer pointer);
+
+private:
+    Integer m_mousePointer = 0;
+};
+
+} // namespace runtime

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "types.h"
+
+#include <QLabel>
+
+namespace runtime {
+
+// A caption on the window. It takes no focus; it reports a click, for the
+// windows that make a label act as a link.
+class Label : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(runtime::Long ForeColor READ ForeColor WRITE SetForeColor)
+    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+
+public:
+    explicit Label(QWidget *parent = nullptr);
+    ~Label() override = default;
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption) { setText(caption); }
+    Long ForeColor() const { return static_cast<Long>(m_foreColor); }
+    void SetForeColor(Long color);
+    Integer MousePointer() const { return m_mousePointer; }
+    void SetMousePointer(Integer pointer);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    OleColor m_foreColor = 0x80000012u; // the scheme's button text
+    Integer m_mousePointer = 0;
+    bool m_pressed = false;
+};
+
+} // namespace runtime

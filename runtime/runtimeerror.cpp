@@ -1,0 +1,61 @@
+#include "runtimeerror.h"
+
+#include <utility>
+
+namespace runtime {
+
+RuntimeError::RuntimeError(int number, QString description)
+    : m_number(number)
+    , m_description(std::move(description))
+    , m_what(QStringLiteral("Run-time error '%1': %2").arg(number).arg(m_description).toStdString())
+{
+}
+
+RuntimeError RuntimeError::InvalidArgument()
+{
+    return {ErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument")};
+}
+
+RuntimeError RuntimeError::Overflow()
+{
+    return {ErrorNumber::Overflow, QStringLiteral("Overflow")};
+}
+
+RuntimeError RuntimeError::DivisionByZero()
+{
+    return {ErrorNumber::DivisionByZero, QStringLiteral("Division by zero")};
+}
+
+RuntimeError RuntimeError::SubscriptOutOfRange()
+{
+    return {ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range")};
+}
+
+RuntimeError RuntimeError::TypeMismatch()
+{
+    return {ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")};
+}
+
+RuntimeError RuntimeError::FileNotFound()
+{
+    return {ErrorNumber::FileNotFound, QStringLiteral("File not found")};
+}
+
+RuntimeError RuntimeError::ControlArrayElementMissing(int index)
+{
+    return {ErrorNumber::ControlArrayElementMissing,
+            QStringLiteral("Control array element '%1' doesn't exist").arg(index)};
+}
+
+RuntimeError RuntimeError::ObjectRequired()
+{
+    return {ErrorNumber::ObjectRequired, QStringLiteral("Object required")};
+}
+
+RuntimeError RuntimeError::PropertyNotSupported()
+{
+    return {ErrorNumber::PropertyNotSupported,
+            QStringLiteral("Object doesn't support this property or method")};
+}
+
+} // namespace runtime

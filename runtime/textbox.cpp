@@ -1,0 +1,94 @@
+#include "textbox.h"
+
+#include "controlsupport.h"
+
+namespace runtime {
+
+using namespace ControlSupport;
+
+TextBox::TextBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The boxes are small (19 pixels high); the default margins would clip
+    // the digits of a 9 pt font.
+    setTextMargins(0, 0, 0, 0);
+}
+
+Long TextBox::BackColor() const
+{
+    BeforeAccess(this, "BackColor", false);
+    return static_cast<Long>(m_backColor);
+}
+
+void TextBox::SetBackColor(Long color)
+{
+    BeforeAccess(this, "BackColor", true);
+    ApplyColor(this, QPalette::Base, static_cast<OleColor>(color));
+    m_backColor = static_cast<OleColor>(color);
+}
+
+QString TextBox::Text() const
+{
+    BeforeAccess(this, "Text", false);
+    return text();
+}
+
+void TextBox::SetText(const QString &text)
+{
+    BeforeAccess(this, "Text", true);
+    setText(text);
+}
+
+bool TextBox::Locked() const
+{
+    return isReadOnly();
+}
+
+void TextBox::SetLocked(bool locked)
+{
+    BeforeAccess(this, "Locked", true);
+    setReadOnly(locked);
+}
+
+bool TextBox::TabStop() const
+{
+    return ControlSupport::TabStop(this);
+}
+
+void TextBox::SetTabStop(bool tabStop)
+{
+    BeforeAccess(this, "TabStop", true);
+    ControlSupport::SetTabStop(this, tabStop);
+}
+
+QString TextBox::FontName() const
+{
+    return ControlSupport::FontName(this);
+}
+
+void TextBox::SetFontName(const QString &name)
+{
+    BeforeAccess(this, "FontName", true);
+    ControlSupport::SetFontName(this, name);
+}
+
+double TextBox::FontSize() const
+{
+    return ControlSupport::FontSize(this);
+}
+
+void TextBox::SetFontSize(double points)
+{
+    BeforeAccess(this, "FontSize", true);
+    ControlSupport::SetFontSize(this, points);
+}
+
+void TextBox::SetMousePointer(Integer pointer)
+{
+    BeforeAccess(this, "MousePointer", true);
+    ControlSupport::SetMousePointer(this, pointer);
+    m_mousePointer = pointer;
+}
+
+} // namespace runtime

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "types.h"
+
+#include <QLineEdit>
+
+namespace runtime {
+
+// A single-line, left-aligned text box. Its properties carry the names
+// the windows use, so a handler can set them by name through the window's
+// Controls collection. Its background starts as the scheme's window
+// background (&H80000005).
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(runtime::Long BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(bool Locked READ Locked WRITE SetLocked)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
+    Q_PROPERTY(double FontSize READ FontSize WRITE SetFontSize)
+    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+
+public:
+    static constexpr OleColor kDefaultBackColor = 0x80000005u;
+
+    explicit TextBox(QWidget *parent = nullptr);
+    ~TextBox() override = default;
+
+    Long BackColor() const;
+    void SetBackColor(Long color);
+    QString Text() const;
+    void SetText(const QString &text);
+    bool Locked() const;
+    void SetLocked(bool locked);
+    bool TabStop() const;
+    void SetTabStop(bool tabStop);
+    QString FontName() const;
+    void SetFontName(const QString &name);
+    double FontSize() const;
+    void SetFontSize(double points);
+    Integer MousePointer() const { return m_mousePointer; }
+    void SetMousePointer(Integer pointer);
+
+private:
+    OleColor m_backColor = kDefaultBackColor;
+    Integer m_mousePointer = 0;
+};
+
+} // namespace runtime

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Velmora
+# need, where they are missing. Extra package names may be given.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
+          fonts-liberation2 fonts-dejavu-core "$@")
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+        || missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Velmora needs packages that are not installed. Run as root:" >&2
+    echo "  $line" >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
