@@ -11,8 +11,9 @@ namespace {
 
 // Random Doubles from a fixed seed, so both sorts get the same inputs on
 // every run. Small sizes get many different inputs taken in turn: sorting one
-// short input over and over lets the branch predictor learn its outcomes,
-// which flatters whichever sort branches more and says nothing of real use.
+// short input over and over lets the branch predictor learn its outcomes by
+// heart, which no real input allows (it made std::sort look ten times faster
+// at a thousand elements).
 std::vector<std::vector<double>> RandomInputs(std::size_t count)
 {
     const std::size_t inputs = std::max<std::size_t>(1, 100'000 / count);

@@ -412,24 +412,29 @@ void TestSort::agreesWithStdSort()
         const int distinct = large || round % 3 == 2 ? 0 : round % 3 == 0 ? 4 : n / 2 + 1;
         std::uniform_int_distribution<int> small(0, std::max(distinct - 1, 0));
         QList<double> input(n);
+        // Zeros of both signs among the repeats make the order of equal
+        // values visible to the bitwise comparisons below.
         for (double &v : input)
-            v = distinct ? small(gen) : wide(gen);
+            v = distinct ? small(gen) * (gen() % 2 ? 1.0 : -1.0) : wide(gen);
 
         VbArray<double> plain = MakeArray(lower, input);
+        VbArray<double> nullProbe = MakeArray(lower, input);
         VbArray<double> probed = MakeArray(lower, input);
         Recorder recorder;
         // The probed run first: its limit stops a sort that would not end.
         Module1::SortAscending(probed, &recorder);
         Module1::SortAscending(plain);
+        Module1::SortAscending(nullProbe, nullptr);
 
         const QList<double> result = Contents(plain);
         QCOMPARE(result, Sorted(input));
-        QCOMPARE(Contents(probed), result);
+        QVERIFY(SameBits(Contents(probed), result));
+        QVERIFY(SameBits(Contents(nullProbe), result));
         QVERIFY(AllWithin(recorder.events, lower, lower + n - 1.0));
 
         VbArray<double> replayed = MakeArray(lower, input);
         Replay(replayed, recorder.events, recorder.events.size());
-        QCOMPARE(Contents(replayed), result);
+        QVERIFY(SameBits(Contents(replayed), result));
     }
 }
 
