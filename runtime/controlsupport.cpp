@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QFont>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace runtime::ControlSupport {
@@ -13,6 +15,29 @@ namespace runtime::ControlSupport {
 namespace {
 
 constexpr OleColor kSystemColorFlag = 0x80000000u;
+constexpr OleColor kBlack = 0x00000000u;
+constexpr OleColor kWhite = 0x00FFFFFFu;
+
+// Sets each role to its colour in one palette change: an explicit colour
+// is set on the widget, a system colour hands the role back to the scheme
+// (clearing its resolve bits), so the widget follows a scheme change.
+void ApplyColors(QWidget *widget, std::initializer_list<std::pair<QPalette::ColorRole, OleColor>> colors)
+{
+    QPalette palette = widget->palette();
+    for (const auto &[role, color] : colors) {
+        if (!IsSystemColor(color) && (color >> 24) != 0)
+            throw RuntimeError::InvalidArgument();
+        if (IsSystemColor(color)) {
+            QPalette::ResolveMask mask = palette.resolveMask();
+            for (int group = 0; group < QPalette::NColorGroups; ++group)
+                mask &= ~(QPalette::ResolveMask(1) << (group * QPalette::NColorRoles + role));
+            palette.setResolveMask(mask);
+        } else {
+            palette.setColor(role, ExplicitColor(color));
+        }
+    }
+    widget->setPalette(palette);
+}
 
 PropertyAccessHook &Hook()
 {
@@ -46,18 +71,32 @@ QColor ExplicitColor(OleColor color)
 
 void ApplyColor(QWidget *widget, QPalette::ColorRole role, OleColor color)
 {
-    if (!IsSystemColor(color) && (color >> 24) != 0)
-        throw RuntimeError::InvalidArgument();
-    QPalette palette = widget->palette();
+    ApplyColors(widget, {{role, color}});
+}
+
+void ApplyBackground(QWidget *widget, QPalette::ColorRole background, QPalette::ColorRole text,
+                     OleColor color)
+{
     if (IsSystemColor(color)) {
-        // Clearing the role's resolve bit hands it back to the scheme.
-        palette.setResolveMask(palette.resolveMask() & ~(quint64(1) << (palette.Active * QPalette::NColorRoles + role))
-                               & ~(quint64(1) << (palette.Inactive * QPalette::NColorRoles + role))
-                               & ~(quint64(1) << (palette.Disabled * QPalette::NColorRoles + role)));
-    } else {
-        palette.setColor(role, ExplicitColor(color));
+        ApplyColors(widget, {{background, color}, {text, color}});
+        return;
     }
-    widget->setPalette(palette);
+    const QColor fill = ExplicitColor(color);
+    const OleColor readable = ContrastRatio(fill, Qt::black) >= ContrastRatio(fill, Qt::white) ? kBlack : kWhite;
+    ApplyColors(widget, {{background, color}, {text, readable}});
+}
+
+double ContrastRatio(const QColor &first, const QColor &second)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 QString FontName(const QWidget *widget)

@@ -26,6 +26,15 @@ QColor ExplicitColor(OleColor color);
 // widget; a system colour is left to the desktop scheme, so the widget
 // follows it when the scheme changes.
 void ApplyColor(QWidget *widget, QPalette::ColorRole role, OleColor color);
+// Gives a box its background. A box on the scheme's background keeps the
+// scheme's text colour; a box given a colour of its own gets black or
+// white text, whichever reads better on it, so a light box stays readable
+// under a dark scheme with light text.
+void ApplyBackground(QWidget *widget, QPalette::ColorRole background, QPalette::ColorRole text,
+                     OleColor color);
+
+// The contrast ratio of two colours (1 to 21) by the WCAG formula.
+double ContrastRatio(const QColor &first, const QColor &second);
 
 QString FontName(const QWidget *widget);
 void SetFontName(QWidget *widget, const QString &name);

@@ -24,7 +24,7 @@ Long TextBox::BackColor() const
 void TextBox::SetBackColor(Long color)
 {
     BeforeAccess(this, "BackColor", true);
-    ApplyColor(this, QPalette::Base, static_cast<OleColor>(color));
+    ApplyBackground(this, QPalette::Base, QPalette::Text, static_cast<OleColor>(color));
     m_backColor = static_cast<OleColor>(color);
 }
 

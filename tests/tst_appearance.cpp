@@ -1,0 +1,191 @@
+// How the main window reads on the desktop: its box colours against a dark
+// scheme, its captions in the font that stands in for Tahoma, and its size
+// on a high-density screen. The suite runs once at the usual density and
+// once with QT_SCALE_FACTOR=2.
+
+#include "controlsupport.h"
+#include "form1.h"
+
+#include <QPixmap>
+#include <QRawFont>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace runtime;
+
+namespace {
+
+// The WCAG contrast ratio, written out here so the test does not lean on
+// the program's own formula.
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette DarkScheme()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    return dark;
+}
+
+QString WithoutAccessMark(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+class TestAppearance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void boxesReadOnEveryScheme_data();
+    void boxesReadOnEveryScheme();
+    void lightSchemeKeepsItsTextColour();
+    void captionsFit();
+    void fontsHaveTheTurkishLetters();
+    void sizeFollowsTheScreenDensity();
+
+private:
+    std::unique_ptr<Form1> m_form;
+    QPalette m_scheme;
+};
+
+void TestAppearance::init()
+{
+    m_scheme = QApplication::palette();
+    m_form = std::make_unique<Form1>();
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestAppearance::cleanup()
+{
+    m_form.reset();
+    QApplication::setPalette(m_scheme);
+}
+
+void TestAppearance::boxesReadOnEveryScheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("clicks");
+
+    for (bool dark : {false, true}) {
+        const char *scheme = dark ? "dark" : "light";
+        QTest::addRow("%s, at start", scheme) << dark << "";
+        QTest::addRow("%s, after Play", scheme) << dark << "O";
+        QTest::addRow("%s, after Play and Reset", scheme) << dark << "OS";
+        QTest::addRow("%s, after Reset", scheme) << dark << "S";
+    }
+}
+
+void TestAppearance::boxesReadOnEveryScheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, clicks);
+
+    if (dark)
+        QApplication::setPalette(DarkScheme());
+    for (QChar click : clicks)
+        QTest::mouseClick(click == QLatin1Char('O') ? m_form->Command1 : m_form->Command4, Qt::LeftButton);
+    // The scheme may also change while the window is open; the change
+    // reaches the widgets through the event loop.
+    if (!dark)
+        QApplication::setPalette(m_scheme);
+    QCoreApplication::processEvents();
+
+    for (auto *box : m_form->findChildren<TextBox *>()) {
+        const QColor background = box->palette().color(QPalette::Base);
+        const QColor text = box->palette().color(QPalette::Text);
+        QVERIFY2(Contrast(background, text) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(box->objectName(), text.name(), background.name())));
+        if (box->BackColor() == static_cast<Long>(TextBox::kDefaultBackColor)) {
+            // Boxes on the scheme's background follow the scheme.
+            QCOMPARE(background, QApplication::palette().color(QPalette::Base));
+            QCOMPARE(text, QApplication::palette().color(QPalette::Text));
+        }
+    }
+}
+
+void TestAppearance::lightSchemeKeepsItsTextColour()
+{
+    // On the usual light scheme every box shows black text, as the window
+    // was designed: the readable text of a coloured box is the scheme's own.
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(QApplication::palette().color(QPalette::Text), QColor(Qt::black));
+    for (auto *box : m_form->findChildren<TextBox *>())
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+void TestAppearance::captionsFit()
+{
+    for (auto *button : m_form->findChildren<CommandButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int needed = QFontMetrics(button->font()).horizontalAdvance(WithoutAccessMark(button->Caption()));
+        QVERIFY2(needed <= contents.width(),
+                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(needed).arg(contents.width())));
+    }
+    for (auto *label : m_form->findChildren<Label *>()) {
+        const int needed = QFontMetrics(label->font()).horizontalAdvance(label->Caption());
+        QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->objectName()));
+        QVERIFY(QFontMetrics(label->font()).height() <= label->contentsRect().height() + 1);
+    }
+    for (auto *frame : m_form->findChildren<Frame *>()) {
+        const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->Caption());
+        QVERIFY2(needed + 2 * QFontMetrics(frame->font()).averageCharWidth() <= frame->width(), qPrintable(frame->objectName()));
+    }
+    for (auto *box : m_form->findChildren<TextBox *>()) {
+        // The widest number a box shows.
+        const int needed = QFontMetrics(box->font()).horizontalAdvance(box == m_form->Text3 ? QStringLiteral("99999") : QStringLiteral("49"));
+        QVERIFY2(needed <= box->contentsRect().width() - 4, qPrintable(box->objectName()));
+    }
+}
+
+void TestAppearance::fontsHaveTheTurkishLetters()
+{
+    const QString turkish = QStringLiteral("ıİşŞğĞçÇöÖüÜ");
+    QList<QWidget *> widgets = m_form->findChildren<QWidget *>();
+    widgets << m_form.get();
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QRawFont font = QRawFont::fromFont(widget->font());
+        QVERIFY2(font.isValid(), qPrintable(widget->objectName()));
+        for (QChar letter : turkish)
+            QVERIFY2(font.supportsCharacter(letter),
+                     qPrintable(QStringLiteral("%1 (%2) lacks %3").arg(widget->objectName(), font.familyName(), letter)));
+    }
+}
+
+void TestAppearance::sizeFollowsTheScreenDensity()
+{
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    QCOMPARE(m_form->devicePixelRatioF(), scale);
+    QCOMPARE(m_form->size(), QSize(302, 365));
+    const QPixmap shot = m_form->grab();
+    QCOMPARE(shot.size(), QSize(qRound(302 * scale), qRound(365 * scale)));
+    QCOMPARE(m_form->Command1->geometry(), QRect(14, 280, 71, 29));
+}
+
+QTEST_MAIN(TestAppearance)
+#include "tst_appearance.moc"
