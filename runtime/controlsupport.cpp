@@ -30,7 +30,7 @@ void ApplyColors(QWidget *widget, std::initializer_list<std::pair<QPalette::Colo
         if (IsSystemColor(color)) {
             QPalette::ResolveMask mask = palette.resolveMask();
             for (int group = 0; group < QPalette::NColorGroups; ++group)
-                mask &= ~(QPalette::ResolveMask(1) << (group * QPalette::NColorRoles + role));
+                mask &= ~(QPalette::ResolveMask(1) << (group * int(QPalette::NColorRoles) + int(role)));
             palette.setResolveMask(mask);
         } else {
             palette.setColor(role, ExplicitColor(color));

@@ -2,6 +2,6 @@
 # Sets up what is missing, builds Velmora and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+VELMORA_SETUP=test bash scripts/setup.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks Velmora as a desktop package: its menu entry and AppStream file
+# validate, and the .deb puts the program, the entry and the icons where the
+# entry says they are.
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+app_id=org.example.Velmora
+
+for tool in desktop-file-validate appstreamcli cpack dpkg-deb; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (apt-get install desktop-file-utils appstream dpkg-dev)"
+        exit 77
+    fi
+done
+
+desktop-file-validate "$source_dir/packaging/$app_id.desktop"
+appstreamcli validate --no-net "$source_dir/packaging/$app_id.metainfo.xml"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$build_dir" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/velmora_*.deb)
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+
+entry=$root/usr/share/applications/$app_id.desktop
+test -f "$entry" || { echo "FAIL: no menu entry in the package"; exit 1; }
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+icon_name=$(sed -n 's/^Icon=//p' "$entry")
+test -x "$root/usr/bin/$exec_name" || { echo "FAIL: Exec=$exec_name is not in /usr/bin"; exit 1; }
+for size in 16x16 32x32; do
+    icon=$root/usr/share/icons/hicolor/$size/apps/$icon_name.png
+    test -f "$icon" || { echo "FAIL: no $size icon named $icon_name"; exit 1; }
+    file_size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print ($1*16777216+$2*65536+$3*256+$4) "x" ($5*16777216+$6*65536+$7*256+$8)}')
+    test "$file_size" = "$size" || { echo "FAIL: $size icon is $file_size"; exit 1; }
+done
+test -f "$root/usr/share/icons/hicolor/scalable/apps/$icon_name.svg" || { echo "FAIL: no scalable icon"; exit 1; }
+test -f "$root/usr/share/metainfo/$app_id.metainfo.xml" || { echo "FAIL: no metainfo"; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+    *libqt6widgets6*) ;;
+    *) echo "FAIL: the package does not depend on Qt Widgets: $depends"; exit 1 ;;
+esac
+
+# The installed program starts: still running after two seconds.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/$exec_name" >/dev/null 2>&1 || status=$?
+test "$status" = 124 || { echo "FAIL: the installed program ended with status $status"; exit 1; }
+
+echo "package ok: $(basename "$deb")"
