@@ -58,6 +58,13 @@ const QString kAboutCaption = QStringLiteral("&Hakkında...");
 const QString kExitCaption = QStringLiteral("Çı&kış");
 const QString kCounterCaption = QStringLiteral("Oynanan Kolon Sayısı:");
 
+// What a screen reader says of the boxes and the rule.
+const QString kBoardBoxName = QStringLiteral("Sayı %1");
+const QString kHighlightedDescription = QStringLiteral("Son kolonda çıktı");
+const QString kResultBoxName = QStringLiteral("Sıralı kolonun %1. sayısı");
+const QString kCounterName = QStringLiteral("Oynanan kolon sayısı");
+const QString kRuleName = QStringLiteral("Ayırıcı çizgi");
+
 // The system menu's Close item stands at this position.
 constexpr Long kCloseItemPosition = 6;
 
@@ -81,6 +88,8 @@ void Form1::CreateControls()
                                     kBoardLeft + kBoardPitch * column, kBoardTop + kBoardPitch * row,
                                     kBoxWidth, kBoxHeight);
         box->SetText(QString::number(n));
+        box->SetAccessibleName(kBoardBoxName.arg(n));
+        box->DescribeBackColor(kCyan, kHighlightedDescription);
         m_board[static_cast<std::size_t>(n - 1)] = box;
     }
     for (int n : kWhiteBoxes)
@@ -95,6 +104,7 @@ void Form1::CreateControls()
         box->SetFontName(kBoxFont);
         box->SetFontSize(kBoxFontSize);
         box->SetBackColor(kLightRed);
+        box->SetAccessibleName(kResultBoxName.arg(index));
         Text.Add(index, box);
     }
 
@@ -114,12 +124,14 @@ void Form1::CreateControls()
     // Wider than the window on both sides: only its top and bottom edges
     // show, as a rule across the window.
     Frame2 = Add<Frame>("Frame2", -315, 4725, 5895, 120);
+    Frame2->SetAccessibleName(kRuleName);
 
     Label4 = Add<Label>("Label4", 210, 5145, 1590, 225);
     Label4->SetCaption(kCounterCaption);
 
     Text3 = Add<TextBox>("Text3", 1890, 5040, 1485, 285);
     Text3->SetText(QStringLiteral("0"));
+    Text3->SetAccessibleName(kCounterName);
 
     SetTabOrder({Command1, Command4, Command2, Command3});
 

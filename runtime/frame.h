@@ -23,6 +23,8 @@ public:
     void SetCaption(const QString &caption) { setTitle(caption); }
     Integer MousePointer() const { return m_mousePointer; }
     void SetMousePointer(Integer pointer);
+    // A frame without a caption still needs a name for a screen reader.
+    void SetAccessibleName(const QString &name) { setAccessibleName(name); }
 
 private:
     Integer m_mousePointer = 0;

@@ -26,6 +26,25 @@ void TextBox::SetBackColor(Long color)
     BeforeAccess(this, "BackColor", true);
     ApplyBackground(this, QPalette::Base, QPalette::Text, static_cast<OleColor>(color));
     m_backColor = static_cast<OleColor>(color);
+    if (!m_colorDescriptions.isEmpty())
+        UpdateDescription();
+}
+
+void TextBox::DescribeBackColor(Long color, const QString &description)
+{
+    m_colorDescriptions.append({static_cast<OleColor>(color), description});
+    UpdateDescription();
+}
+
+void TextBox::UpdateDescription()
+{
+    QString description;
+    for (const auto &[color, text] : std::as_const(m_colorDescriptions))
+        if (color == m_backColor)
+            description = text;
+    // Qt announces the change to assistive technology itself, and only
+    // when the description really changes.
+    setAccessibleDescription(description);
 }
 
 QString TextBox::Text() const

@@ -42,9 +42,18 @@ public:
     Integer MousePointer() const { return m_mousePointer; }
     void SetMousePointer(Integer pointer);
 
+    // What a screen reader says of the box: its name, and what a
+    // background colour means (a highlight, say). The description follows
+    // the box's colour, and assistive technology hears of each change.
+    void SetAccessibleName(const QString &name) { setAccessibleName(name); }
+    void DescribeBackColor(Long color, const QString &description);
+
 private:
+    void UpdateDescription();
+
     OleColor m_backColor = kDefaultBackColor;
     Integer m_mousePointer = 0;
+    QList<QPair<OleColor, QString>> m_colorDescriptions;
 };
 
 } // namespace runtime

@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
           fonts-liberation2 fonts-dejavu-core "$@")
-# The test run also checks the desktop files, builds the .deb and drives the
-# program in a real X server.
+# The test run also listens as a screen reader (through Qt's private
+# accessibility switch), checks the desktop files, builds the .deb and
+# drives the program in a real X server.
 if [ "${VELMORA_SETUP:-run}" = test ]; then
-    packages+=(desktop-file-utils appstream dpkg-dev xvfb libx11-dev libxtst-dev)
+    packages+=(qt6-base-private-dev desktop-file-utils appstream dpkg-dev xvfb libx11-dev libxtst-dev)
 fi
 
 missing=()
