@@ -3,9 +3,11 @@
 #include "application.h"
 #include "conversions.h"
 #include "errormode.h"
+#include "frmabout.h"
 #include "loops.h"
 #include "module1.h"
 #include "randomgenerator.h"
+#include "start.h"
 #include "systemmenu.h"
 
 using namespace runtime;
@@ -250,6 +252,9 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    // Returns once the dialog is unloaded; until then the main window
+    // takes no input.
+    runtime::Instance<frmAbout>().Show(runtime::Form::vbModal);
 }
 
 void Form1::Command3_Click()

@@ -93,8 +93,10 @@ QFont DefaultFont()
 
 void InitializeRuntime()
 {
+    // The display name is left unset (it reads as the application name):
+    // set, the desktop would add " — Velmora" to every window caption that
+    // does not end with it, the About window's "Hakkında..." among them.
     QApplication::setApplicationName(kTitle);
-    QApplication::setApplicationDisplayName(kTitle);
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
     QApplication::setWindowIcon(ProgramIcon());
@@ -102,12 +104,22 @@ void InitializeRuntime()
 
 QIcon ProgramIcon()
 {
-    static const bool resourcesReady = (InitResources(), true);
-    Q_UNUSED(resourcesReady)
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/velmora/icon-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/velmora/icon-16.xpm"), QSize(16, 16));
-    return icon;
+    // Read and decoded once: the program object, every window and the
+    // About picture share these images instead of decoding both files
+    // again at each use. They go with the application object, while the
+    // toolkit can still release them.
+    static QIcon *icon = nullptr;
+    if (!icon) {
+        InitResources();
+        icon = new QIcon;
+        icon->addFile(QStringLiteral(":/velmora/icon-32.xpm"), QSize(32, 32));
+        icon->addFile(QStringLiteral(":/velmora/icon-16.xpm"), QSize(16, 16));
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+    }
+    return *icon;
 }
 
 void End(int status)

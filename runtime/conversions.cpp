@@ -71,6 +71,11 @@ QString CStr(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString Hex(Long value)
+{
+    return QString::number(static_cast<std::uint32_t>(value), 16).toUpper();
+}
+
 double CDbl(const QString &text)
 {
     bool ok = false;

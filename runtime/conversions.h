@@ -34,6 +34,10 @@ QString CStr(Long value);
 // fractions with up to 15 significant digits.
 QString CStr(double value);
 
+// Upper-case hexadecimal digits, no leading zeros, no prefix; a negative
+// number as its 32-bit two's complement ("FFFFFFFF" for -1).
+QString Hex(Long value);
+
 // A number written in the text, with blanks around it allowed; Type
 // mismatch for anything else, the empty text included.
 double CDbl(const QString &text);

@@ -2,7 +2,9 @@
 
 #include "application.h"
 #include "commandbutton.h"
+#include "label.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -71,11 +73,17 @@ void Form::Show(Integer style)
         show();
         return;
     }
+    // The window that had the input gets it back once this one is
+    // unloaded, as the desktop would not do by itself for a window that
+    // has no owner.
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
+    if (previouslyActive && previouslyActive->isVisible())
+        previouslyActive->activateWindow();
 }
 
 void Form::Unload()
@@ -119,11 +127,18 @@ void Form::ConnectClick(CommandButton *button, std::function<void()> handler)
     connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
+void Form::ConnectClick(Label *label, std::function<void()> handler)
+{
+    connect(label, &Label::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
 void Form::keyPressEvent(QKeyEvent *event)
 {
     const bool isEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool isEscape = event->key() == Qt::Key_Escape;
-    if ((isEnter || isEscape) && event->modifiers() == Qt::NoModifier) {
+    // Enter on the keypad comes with the keypad modifier.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((isEnter || isEscape) && modifiers == Qt::NoModifier) {
         // Enter clicks the button that has the focus, else the Default
         // button; Esc clicks the Cancel button.
         CommandButton *target = nullptr;

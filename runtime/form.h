@@ -14,6 +14,7 @@ class QEventLoop;
 namespace runtime {
 
 class CommandButton;
+class Label;
 
 // A window of the program: its design (the controls, created in the order
 // the window lists them), its load event and its life cycle: Load raises
@@ -88,6 +89,12 @@ protected:
     {
         ConnectClick(button, [handler]() mutable { RunHandler(handler); });
     }
+    // The same for a label that acts as a link.
+    template<typename Handler>
+    void OnClick(Label *label, Handler handler)
+    {
+        ConnectClick(label, [handler]() mutable { RunHandler(handler); });
+    }
 
     // The tab order of the controls that take the focus; the first of them
     // has the focus when the window opens.
@@ -98,6 +105,7 @@ protected:
 
 private:
     void ConnectClick(CommandButton *button, std::function<void()> handler);
+    void ConnectClick(Label *label, std::function<void()> handler);
     void PlaceOnScreen();
 
     Design m_design;

@@ -369,7 +369,7 @@ void TestForm1::accessKeys_data()
     QTest::addRow("Alt+O plays") << "o" << "1" << 6 << QList<int>{};
     QTest::addRow("Alt+O twice") << "oo" << "2" << 6 << QList<int>{};
     QTest::addRow("Alt+S resets") << "os" << "0" << 0 << QList<int>{};
-    QTest::addRow("Alt+H opens nothing yet") << "h" << "0" << 0 << QList<int>{};
+    QTest::addRow("Alt+H opens About") << "ohh" << "1" << 6 << QList<int>{};
     QTest::addRow("Alt+K ends") << "k" << "0" << 0 << QList<int>{0};
 }
 
@@ -380,8 +380,23 @@ void TestForm1::accessKeys()
     QFETCH(int, cyan);
     QFETCH(QList<int>, ends);
 
-    for (QChar key : keys)
+    int aboutOpenings = 0;
+    for (QChar key : keys) {
+        // The main window has the input again once About has closed.
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        if (key == QLatin1Char('h')) {
+            // About opens modally and returns once Esc has closed it.
+            QTimer::singleShot(0, this, [&aboutOpenings] {
+                QWidget *about = QApplication::activeModalWidget();
+                if (!about || !QTest::qWaitForWindowActive(about))
+                    return;
+                ++aboutOpenings;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+        }
         QTest::keyClick(m_form.get(), key.toLatin1(), Qt::AltModifier);
+    }
+    QCOMPARE(aboutOpenings, int(keys.count(QLatin1Char('h'))));
     QCOMPARE(m_form->Text3->Text(), counter);
     QCOMPARE(CyanBoxes().size(), cyan);
     QCOMPARE(m_endStatuses, ends);

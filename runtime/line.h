@@ -1,0 +1,63 @@
+#pragma once
+
+#include "types.h"
+
+#include <QWidget>
+
+namespace runtime {
+
+// A straight line drawn on the window from (X1, Y1) to (X2, Y2), in twips
+// of the window's client area. BorderWidth is in pixels; a wide line grows
+// below a mostly level line and to the right of a mostly upright one, so
+// two lines one pixel apart stay apart. Its end point is not drawn.
+// BorderStyle: 0 transparent, 1 solid, 2 dash, 3 dot, 4 dash-dot,
+// 5 dash-dot-dot, 6 inside solid (solid, for a line). The line takes no
+// focus and no clicks: the mouse reaches whatever lies below it.
+class Line : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int X1 READ X1 WRITE SetX1)
+    Q_PROPERTY(int Y1 READ Y1 WRITE SetY1)
+    Q_PROPERTY(int X2 READ X2 WRITE SetX2)
+    Q_PROPERTY(int Y2 READ Y2 WRITE SetY2)
+    Q_PROPERTY(runtime::Long BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(runtime::Integer BorderWidth READ BorderWidth WRITE SetBorderWidth)
+    Q_PROPERTY(runtime::Integer BorderStyle READ BorderStyle WRITE SetBorderStyle)
+
+public:
+    explicit Line(QWidget *parent = nullptr);
+    ~Line() override = default;
+
+    int X1() const { return m_x1; }
+    void SetX1(int twips);
+    int Y1() const { return m_y1; }
+    void SetY1(int twips);
+    int X2() const { return m_x2; }
+    void SetX2(int twips);
+    int Y2() const { return m_y2; }
+    void SetY2(int twips);
+    void SetEnds(int x1, int y1, int x2, int y2);
+
+    Long BorderColor() const { return static_cast<Long>(m_borderColor); }
+    void SetBorderColor(Long color);
+    Integer BorderWidth() const { return m_borderWidth; }
+    void SetBorderWidth(Integer pixels);
+    Integer BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(Integer style);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Place();
+
+    int m_x1 = 0;
+    int m_y1 = 0;
+    int m_x2 = 0;
+    int m_y2 = 0;
+    OleColor m_borderColor = 0x80000008u; // the scheme's window text
+    Integer m_borderWidth = 1;
+    Integer m_borderStyle = 1;
+};
+
+} // namespace runtime

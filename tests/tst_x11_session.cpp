@@ -1,0 +1,250 @@
+// Velmora in a real X server, driven as a user would: the built program is
+// started under its own Xvfb, keys travel through the server (XTest), and
+// what the window shows is read back from the server's pixels.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+const QString kMainTitle = QStringLiteral("Velmora");
+const QString kAboutTitle = QStringLiteral("Hakkında...");
+
+// Where the board box of number n shows its fill, in window pixels: inside
+// its border, left of and above the digits.
+QPoint FillPoint(int n)
+{
+    const int row = (n - 1) / 9;
+    const int column = (n - 1) % 9;
+    return {28 + 28 * column + 3, 35 + 28 * row + 3};
+}
+
+// The window's title as the desktop shows it: _NET_WM_NAME, in UTF-8, since
+// the Turkish titles do not fit the Latin-1 of the old WM_NAME.
+QString WindowName(Display *display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data)
+            != Success
+        || !data)
+        return {};
+    const QString result = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(count));
+    XFree(data);
+    return result;
+}
+
+} // namespace
+
+class TestX11Session : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void aUserSession();
+
+private:
+    // Waits for a top-level window of that name to map; 0 on time-out.
+    Window WaitForMap(const QString &name, int milliseconds);
+    bool WaitForUnmap(Window window, int milliseconds);
+    void PressWithAlt(KeySym key);
+    void Press(KeySym key);
+    int CountCyanBoxes(Window window);
+
+    QProcess m_xvfb;
+    QString m_displayName;
+    Display *m_display = nullptr;
+};
+
+void TestX11Session::initTestCase()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed; apt-get install xvfb to run this test");
+
+    // The first display number nobody uses.
+    int number = 90;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        ++number;
+    m_displayName = QStringLiteral(":%1").arg(number);
+    m_xvfb.start(xvfb, {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(m_xvfb.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT((m_display = XOpenDisplay(m_displayName.toLatin1().constData())) != nullptr, 10000);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    QVERIFY2(XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor), "the X server lacks XTest");
+    XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+void TestX11Session::cleanupTestCase()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(5000);
+    }
+}
+
+Window TestX11Session::WaitForMap(const QString &name, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapNotify && WindowName(m_display, event.xmap.window) == name)
+                return event.xmap.window;
+        }
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, 50);
+    }
+    return 0;
+}
+
+bool TestX11Session::WaitForUnmap(Window window, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if ((event.type == UnmapNotify && event.xunmap.window == window)
+                || (event.type == DestroyNotify && event.xdestroywindow.window == window))
+                return true;
+        }
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, 50);
+    }
+    return false;
+}
+
+void TestX11Session::Press(KeySym key)
+{
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void TestX11Session::PressWithAlt(KeySym key)
+{
+    const KeyCode alt = XKeysymToKeycode(m_display, XK_Alt_L);
+    XTestFakeKeyEvent(m_display, alt, True, CurrentTime);
+    Press(key);
+    XTestFakeKeyEvent(m_display, alt, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+int TestX11Session::CountCyanBoxes(Window window)
+{
+    XImage *image = XGetImage(m_display, window, 0, 0, 302, 365, AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
+    int cyan = 0;
+    for (int n = 1; n <= 49; ++n) {
+        const QPoint at = FillPoint(n);
+        const unsigned long pixel = XGetPixel(image, at.x(), at.y());
+        cyan += (pixel & 0xFFFFFF) == 0x00FFFF;
+    }
+    XDestroyImage(image);
+    return cyan;
+}
+
+void TestX11Session::aUserSession()
+{
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    velmora.setProcessEnvironment(environment);
+    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    velmora.start(QStringLiteral(VELMORA_BINARY), {});
+    QVERIFY(velmora.waitForStarted());
+
+    // The window maps within five seconds, 302 x 365, in the middle of
+    // the screen.
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XWindowAttributes attributes;
+    QVERIFY(XGetWindowAttributes(m_display, main, &attributes));
+    QCOMPARE(attributes.width, 302);
+    QCOMPARE(attributes.height, 365);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, main, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    QVERIFY(std::abs(x - (kScreenWidth - 302) / 2) <= 1);
+    QVERIFY(std::abs(y - (kScreenHeight - 365) / 2) <= 1);
+
+    // The window manager is told: no close, no maximise.
+    const Atom motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", True);
+    QVERIFY(motifHints != None);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    QCOMPARE(XGetWindowProperty(m_display, main, motifHints, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                                &remaining, &data),
+             Success);
+    QVERIFY(data && count >= 3);
+    const auto *hints = reinterpret_cast<const unsigned long *>(data);
+    constexpr unsigned long kFunctionsGiven = 1, kFunctionAll = 1, kFunctionMaximize = 16, kFunctionClose = 32;
+    QVERIFY(hints[0] & kFunctionsGiven);
+    QVERIFY(!(hints[1] & (kFunctionAll | kFunctionClose | kFunctionMaximize)));
+    XFree(data);
+
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 2000);
+
+    PressWithAlt(XK_o);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 2000);
+    PressWithAlt(XK_s);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 2000);
+
+    PressWithAlt(XK_h);
+    const Window about = WaitForMap(kAboutTitle, 3000);
+    QVERIFY2(about, "Alt+H opened no About window");
+    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Press(XK_Escape);
+    QVERIFY2(WaitForUnmap(about, 3000), "Esc did not close the About window");
+
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_k);
+    QVERIFY2(velmora.waitForFinished(1000), "Alt+K did not end the program within 1 s");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestX11Session)
+#include "tst_x11_session.moc"
