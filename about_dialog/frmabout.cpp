@@ -43,6 +43,7 @@ const QString kDisclaimerCaption = QStringLiteral("Dikkat: Bu programın dağıt
 const QString kOkCaption = QStringLiteral("&Tamam");
 const QString kSysInfoCaption = QStringLiteral("&Sistem Bilgisi");
 const QString kIconName = QStringLiteral("Velmora simgesi");
+const QString kLinkDescription = QStringLiteral("Bağlantı: yazarın web sayfasını tarayıcıda açar");
 
 const QString kVersionPrefix = QStringLiteral("Version ");
 const QString kVersionSeparator = QStringLiteral(".");
@@ -109,6 +110,7 @@ void frmAbout::CreateControls()
     Label3->SetCaption(kAuthorWebPage);
     Label3->SetForeColor(kBlue);
     Label3->SetMousePointer(kUpArrow);
+    Label3->SetAccessibleDescription(kLinkDescription);
 
     // A line is placed by its two ends rather than by a box. The white
     // line, 15 twips lower and drawn after the grey one, makes the pair

@@ -25,6 +25,9 @@ public:
     void SetForeColor(Long color);
     Integer MousePointer() const { return m_mousePointer; }
     void SetMousePointer(Integer pointer);
+    // What a screen reader says of the label beyond its caption, such as
+    // where a link leads.
+    void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
 
 Q_SIGNALS:
     void clicked();
@@ -32,9 +35,12 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    OleColor m_foreColor = 0x80000012u; // the scheme's button text
+    void ApplyForeColor();
+
+    OleColor m_foreColor = 0x80000012u; // the scheme's text colour
     Integer m_mousePointer = 0;
     bool m_pressed = false;
 };

@@ -4,6 +4,7 @@
 // changes.
 
 #include "form1.h"
+#include "frmabout.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void namesAndRoles();
     void everyControlIsNamed();
     void highlightFollowsPlayAndReset();
+    void aboutLinkSaysWhereItLeads();
 
 private:
     QSet<int> Highlighted() const;
@@ -171,6 +173,19 @@ void TestAccessibility::highlightFollowsPlayAndReset()
     for (int n : std::as_const(drawn))
         QVERIFY(m_changes.count(&m_form->BoardBox(static_cast<Integer>(n))));
     QCOMPARE(Interface(m_form->Text3)->text(QAccessible::Value), QStringLiteral("0"));
+}
+
+void TestAccessibility::aboutLinkSaysWhereItLeads()
+{
+    frmAbout about;
+    about.Load();
+    QAccessibleInterface *link = Interface(about.Label3);
+    QCOMPARE(link->text(QAccessible::Name), about.Label3->Caption());
+    QVERIFY(link->text(QAccessible::Description).contains(QStringLiteral("web sayfasını")));
+    QCOMPARE(Interface(about.picIcon)->text(QAccessible::Name), QStringLiteral("Velmora simgesi"));
+    QCOMPARE(Interface(about.cmdOK)->text(QAccessible::Name), QStringLiteral("Tamam"));
+    QCOMPARE(Interface(about.cmdSysInfo)->text(QAccessible::Name), QStringLiteral("Sistem Bilgisi"));
+    QCOMPARE(Interface(about.lblVersion)->text(QAccessible::Name), QStringLiteral("Version 2.0.0"));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -5,6 +5,7 @@
 
 #include "controlsupport.h"
 #include "form1.h"
+#include "frmabout.h"
 
 #include <QPixmap>
 #include <QRawFont>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void boxesReadOnEveryScheme_data();
     void boxesReadOnEveryScheme();
     void lightSchemeKeepsItsTextColour();
+    void aboutLabelsReadOnEveryScheme_data();
+    void aboutLabelsReadOnEveryScheme();
     void captionsFit();
     void fontsHaveTheTurkishLetters();
     void sizeFollowsTheScreenDensity();
@@ -136,25 +139,66 @@ void TestAppearance::lightSchemeKeepsItsTextColour()
         QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
+void TestAppearance::aboutLabelsReadOnEveryScheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("changedWhileOpen");
+    QTest::addRow("light") << false << false;
+    QTest::addRow("dark") << true << false;
+    QTest::addRow("dark, then light again") << true << true;
+}
+
+void TestAppearance::aboutLabelsReadOnEveryScheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, changedWhileOpen);
+
+    if (dark)
+        QApplication::setPalette(DarkScheme());
+    frmAbout about;
+    about.Load();
+    if (changedWhileOpen)
+        QApplication::setPalette(m_scheme);
+    QCoreApplication::processEvents();
+
+    for (auto *label : about.findChildren<Label *>()) {
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const QColor background = label->palette().color(QPalette::Window);
+        QVERIFY2(Contrast(text, background) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(label->objectName(), text.name(), background.name())));
+    }
+    if (!dark || changedWhileOpen) {
+        // The usual scheme shows the colours the dialog was designed with.
+        QCOMPARE(about.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(about.Label3->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
+}
+
 void TestAppearance::captionsFit()
 {
-    for (auto *button : m_form->findChildren<CommandButton *>()) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        const int needed = QFontMetrics(button->font()).horizontalAdvance(WithoutAccessMark(button->Caption()));
-        QVERIFY2(needed <= contents.width(),
-                 qPrintable(QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(needed).arg(contents.width())));
-    }
-    for (auto *label : m_form->findChildren<Label *>()) {
-        const int needed = QFontMetrics(label->font()).horizontalAdvance(label->Caption());
-        QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->objectName()));
-        QVERIFY(QFontMetrics(label->font()).height() <= label->contentsRect().height() + 1);
-    }
-    for (auto *frame : m_form->findChildren<Frame *>()) {
-        const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->Caption());
-        QVERIFY2(needed + 2 * QFontMetrics(frame->font()).averageCharWidth() <= frame->width(), qPrintable(frame->objectName()));
+    frmAbout about;
+    about.Load();
+    for (QWidget *window : {static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(&about)}) {
+        for (auto *button : window->findChildren<CommandButton *>()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const int needed = QFontMetrics(button->font()).horizontalAdvance(WithoutAccessMark(button->Caption()));
+            QVERIFY2(needed <= contents.width(),
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(needed).arg(contents.width())));
+        }
+        for (auto *label : window->findChildren<Label *>()) {
+            const QFontMetrics metrics(label->font());
+            const int needed = metrics.horizontalAdvance(label->Caption());
+            QVERIFY2(needed <= label->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->objectName()).arg(needed).arg(label->contentsRect().width())));
+            QVERIFY2(metrics.height() <= label->contentsRect().height() + 1, qPrintable(label->objectName()));
+        }
+        for (auto *frame : window->findChildren<Frame *>()) {
+            const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->Caption());
+            QVERIFY2(needed + 2 * QFontMetrics(frame->font()).averageCharWidth() <= frame->width(), qPrintable(frame->objectName()));
+        }
     }
     for (auto *box : m_form->findChildren<TextBox *>()) {
         // The widest number a box shows.
@@ -166,8 +210,10 @@ void TestAppearance::captionsFit()
 void TestAppearance::fontsHaveTheTurkishLetters()
 {
     const QString turkish = QStringLiteral("ıİşŞğĞçÇöÖüÜ");
-    QList<QWidget *> widgets = m_form->findChildren<QWidget *>();
-    widgets << m_form.get();
+    frmAbout about;
+    about.Load();
+    QList<QWidget *> widgets = m_form->findChildren<QWidget *>() + about.findChildren<QWidget *>();
+    widgets << m_form.get() << &about;
     for (QWidget *widget : std::as_const(widgets)) {
         const QRawFont font = QRawFont::fromFont(widget->font());
         QVERIFY2(font.isValid(), qPrintable(widget->objectName()));
