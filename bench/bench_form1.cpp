@@ -10,15 +10,18 @@
 
 namespace {
 
+// The window lives until main ends it, before the application object
+// goes: a window outliving the application crashes on its way out.
+std::unique_ptr<Form1> g_window;
+
 Form1 &Window()
 {
-    static std::unique_ptr<Form1> window = [] {
-        auto form = std::make_unique<Form1>();
-        form->Show();
+    if (!g_window) {
+        g_window = std::make_unique<Form1>();
+        g_window->Show();
         QApplication::processEvents();
-        return form;
-    }();
-    return *window;
+    }
+    return *g_window;
 }
 
 void BM_PlayHandler(benchmark::State &state)
@@ -56,5 +59,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_window.reset();
     return 0;
 }

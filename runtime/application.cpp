@@ -4,12 +4,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QThread>
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 // The resources live in this static library; the linker keeps them only
 // when something refers to them.
@@ -35,6 +39,30 @@ constexpr double kDefaultFontSize = 7.5;
 const QStringList kTahomaStandIns = {QStringLiteral("Liberation Sans"),
                                      QStringLiteral("DejaVu Sans Condensed"),
                                      QStringLiteral("DejaVu Sans")};
+
+// The icon's images are XPM files among the resources. Read by file name,
+// Qt would first look through every image-format plugin installed for a
+// reader, milliseconds of every start before the window shows; the XPM
+// reader built into QImage needs only the file's quoted strings.
+QImage ReadXpm(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> strings;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype first = line.indexOf('"');
+        const qsizetype last = line.lastIndexOf('"');
+        if (first >= 0 && last > first)
+            strings.append(line.mid(first + 1, last - first - 1));
+    }
+    if (strings.isEmpty())
+        return {};
+    std::vector<const char *> xpm;
+    for (const QByteArray &string : std::as_const(strings))
+        xpm.push_back(string.constData());
+    return QImage(xpm.data());
+}
 
 EndHandler &CurrentEndHandler()
 {
@@ -112,8 +140,8 @@ QIcon ProgramIcon()
     if (!icon) {
         InitResources();
         icon = new QIcon;
-        icon->addFile(QStringLiteral(":/velmora/icon-32.xpm"), QSize(32, 32));
-        icon->addFile(QStringLiteral(":/velmora/icon-16.xpm"), QSize(16, 16));
+        icon->addPixmap(QPixmap::fromImage(ReadXpm(QStringLiteral(":/velmora/icon-32.xpm"))));
+        icon->addPixmap(QPixmap::fromImage(ReadXpm(QStringLiteral(":/velmora/icon-16.xpm"))));
         qAddPostRoutine([] {
             delete icon;
             icon = nullptr;

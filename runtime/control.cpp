@@ -7,19 +7,37 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 namespace runtime {
 
 namespace {
 
+// Qt builds a property of the runtime's own types (Long, Integer) afresh,
+// with heap allocations, each time it is looked up by name. Play and
+// Reset set BackColor on every box on every click, so the few kinds of
+// control and names the windows use are looked up once and kept.
+struct KnownProperty
+{
+    const QMetaObject *meta;
+    std::string name;
+    QMetaProperty property;
+};
+
 QMetaProperty FindProperty(const QWidget *widget, const char *property)
 {
     const QMetaObject *meta = widget->metaObject();
+    static std::vector<KnownProperty> known;
+    for (const KnownProperty &entry : known)
+        if (entry.meta == meta && entry.name == property)
+            return entry.property;
     const int index = meta->indexOfProperty(property);
     // Only the properties the runtime's controls declare themselves count;
     // Qt's own (text, font, ...) are not the windows' vocabulary.
     if (index < QWidget::staticMetaObject.propertyCount() || index < 0)
         throw RuntimeError::PropertyNotSupported();
-    return meta->property(index);
+    return known.emplace_back(KnownProperty{meta, property, meta->property(index)}).property;
 }
 
 } // namespace

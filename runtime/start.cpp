@@ -1,7 +1,7 @@
 #include "start.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 
 namespace runtime {
@@ -16,12 +16,19 @@ bool DisplayAvailable()
     const QString display = value("DISPLAY");
     if (display.isEmpty())
         return false;
-    // A local display ":N" listens on its socket; a display that is named
-    // but gone would make the toolkit abort.
-    static const QRegularExpression localDisplay(QStringLiteral("^:(\\d+)(\\.\\d+)?$"));
-    const QRegularExpressionMatch match = localDisplay.match(display);
-    if (match.hasMatch())
-        return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + match.captured(1));
+    // A local display ":N" (or ":N.S") listens on its socket; a display
+    // that is named but gone would make the toolkit abort. (Read by hand:
+    // a regular expression costs its compilation on every start.)
+    const auto digits = [](QStringView text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    };
+    if (display.startsWith(QLatin1Char(':'))) {
+        const QStringView rest = QStringView(display).mid(1);
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        const QStringView number = dot < 0 ? rest : rest.left(dot);
+        if (digits(number) && (dot < 0 || digits(rest.mid(dot + 1))))
+            return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + number.toString());
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "controlsupport.h"
 
+#include <QInputMethodEvent>
+
 namespace runtime {
 
 using namespace ControlSupport;
@@ -24,6 +26,11 @@ Long TextBox::BackColor() const
 void TextBox::SetBackColor(Long color)
 {
     BeforeAccess(this, "BackColor", true);
+    // Play and Reset give every box its colour on every click, most of
+    // them the colour they already have; the palette is only built and
+    // applied when the colour changes.
+    if (static_cast<OleColor>(color) == m_backColor)
+        return;
     ApplyBackground(this, QPalette::Base, QPalette::Text, static_cast<OleColor>(color));
     m_backColor = static_cast<OleColor>(color);
     if (!m_colorDescriptions.isEmpty())
@@ -45,6 +52,22 @@ void TextBox::UpdateDescription()
     // Qt announces the change to assistive technology itself, and only
     // when the description really changes.
     setAccessibleDescription(description);
+}
+
+QVariant TextBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled && isReadOnly())
+        return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 QString TextBox::Text() const

@@ -48,6 +48,13 @@ public:
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
     void DescribeBackColor(Long color, const QString &description);
 
+protected:
+    // A locked box takes no composed text either (a dead key, an input
+    // method): Qt's line edit tells the input method it takes text even
+    // when read-only, and inserts what is committed.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
 private:
     void UpdateDescription();
 
