@@ -5,3 +5,7 @@ cd "$(dirname "$0")/.."
 VELMORA_SETUP=test bash scripts/setup.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure
+# The same suite again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of each fuzzer.
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh

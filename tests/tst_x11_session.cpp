@@ -95,7 +95,8 @@ void TestX11Session::initTestCase()
                         QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(m_xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT((m_display = XOpenDisplay(m_displayName.toLatin1().constData())) != nullptr, 10000);
+    // The server takes a moment to listen; the display is opened once.
+    QTRY_VERIFY_WITH_TIMEOUT(m_display || (m_display = XOpenDisplay(m_displayName.toLatin1().constData())), 10000);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     QVERIFY2(XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor), "the X server lacks XTest");
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);

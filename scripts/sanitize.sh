@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Velmora and its tests with clang under AddressSanitizer (with
+# LeakSanitizer) and UndefinedBehaviorSanitizer in build-asan/, with the
+# libFuzzer targets beside them, and runs the whole test suite there. Any
+# report stops the test that made it and fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
+cmake -S . -B build-asan -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON >/dev/null
+cmake --build build-asan
+
+# halt_on_error: the first report ends the process with a failure, so no
+# report can scroll past unnoticed. Leaks are checked at every exit;
+# tests/sanitizers/lsan.supp lists the only ones tolerated, inside system
+# libraries.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
+ctest --test-dir build-asan --output-on-failure
