@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QThread>
 #include <QWidget>
 
@@ -63,6 +64,8 @@ QImage ReadXpm(const QString &path)
         xpm.push_back(string.constData());
     return QImage(xpm.data());
 }
+
+bool g_sessionEnding = false;
 
 EndHandler &CurrentEndHandler()
 {
@@ -128,6 +131,16 @@ void InitializeRuntime()
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
     QApplication::setWindowIcon(ProgramIcon());
+    // The session manager asks the program to save its data before the
+    // session ends; the program keeps nothing, but from then on its windows
+    // let the desktop close them.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [](QSessionManager &) { g_sessionEnding = true; });
+}
+
+bool SessionEnding()
+{
+    return g_sessionEnding;
 }
 
 QIcon ProgramIcon()

@@ -41,4 +41,8 @@ void End(int status = 0);
 using EndHandler = std::function<void(int status)>;
 EndHandler SetEndHandler(EndHandler handler);
 
+// Whether the desktop session is ending: the windows then close, whatever
+// their system menus still offer.
+bool SessionEnding();
+
 } // namespace runtime

@@ -3,15 +3,30 @@
 #include "application.h"
 #include "commandbutton.h"
 #include "label.h"
+#include "titlebar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace runtime {
+
+namespace {
+
+// How long after the first show a window manager may take to frame the
+// window before the runtime stops waiting to centre it with its frame.
+constexpr int kFrameWait = 2000;
+
+// The border of a window that draws its own title bar.
+constexpr int kBorder = 1;
+
+} // namespace
 
 Form::Form(const Design &design)
     : QWidget(nullptr)
@@ -21,9 +36,42 @@ Form::Form(const Design &design)
     setWindowTitle(design.caption);
     setFont(DefaultFont());
     setWindowIcon(ProgramIcon());
-    setFixedSize(ControlSupport::TwipsToPixels(design.clientWidthTwips),
-                 ControlSupport::TwipsToPixels(design.clientHeightTwips));
+    const QSize client(ControlSupport::TwipsToPixels(design.clientWidthTwips),
+                       ControlSupport::TwipsToPixels(design.clientHeightTwips));
+    m_designSize = client;
+    if (DrawsOwnTitleBar()) {
+        // A one-pixel border around the bar and the client area.
+        m_titleBar = new TitleBar(this);
+        m_titleBar->setGeometry(kBorder, kBorder, client.width(), TitleBar::BarHeight());
+        m_client = new QWidget(this);
+        m_client->setObjectName(QStringLiteral("ClientArea"));
+        m_client->setGeometry(kBorder, kBorder + TitleBar::BarHeight(), client.width(), client.height());
+        m_designSize = client + QSize(2 * kBorder, 2 * kBorder + TitleBar::BarHeight());
+    }
+    setFixedSize(m_designSize);
     ApplyWindowButtons();
+}
+
+bool Form::DrawsOwnTitleBar()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void Form::AllowCompositorSizes()
+{
+    if (!m_titleBar || !windowHandle())
+        return;
+    windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_titleBar)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 Form::~Form() = default;
@@ -43,12 +91,23 @@ void Form::ApplyWindowButtons()
         flags |= Qt::WindowMaximizeButtonHint;
     if (m_systemMenu.Contains(SystemMenu::Item::Close))
         flags |= Qt::WindowCloseButtonHint;
+    if (m_titleBar) {
+        // The window's own bar shows the buttons; Qt would drop the
+        // frameless hint for a window that asks it for any.
+        const Qt::WindowFlags buttons =
+            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+        m_titleBar->SetButtons(flags & Qt::WindowMinimizeButtonHint, flags & Qt::WindowMaximizeButtonHint,
+                               flags & Qt::WindowCloseButtonHint);
+        flags = (flags & ~buttons) | Qt::FramelessWindowHint;
+    }
     if (flags == windowFlags())
         return;
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
-    if (wasVisible)
+    if (wasVisible) {
         show();
+        AllowCompositorSizes();
+    }
 }
 
 void Form::Load()
@@ -63,9 +122,22 @@ void Form::Load()
 void Form::Show(Integer style)
 {
     Load();
+    // The window that had the input owns a modal window: the desktop keeps
+    // the dialog above it and gives the input back to it once the dialog is
+    // unloaded, which it would not do by itself for a window with no owner.
+    const QPointer<QWidget> previouslyActive = style == vbModal ? OwnerForModal() : nullptr;
+    winId();
+    AllowCompositorSizes();
+    // Only a desktop stacks windows by their owners; Qt's offscreen
+    // platform, which has none, would leave an owned window inactive.
+    if (previouslyActive && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        windowHandle()->setTransientParent(previouslyActive->windowHandle());
     if (!m_shownBefore) {
         PlaceOnScreen();
         m_shownBefore = true;
+        m_awaitingFrame = true;
+        // Without a window manager no frame ever comes.
+        QTimer::singleShot(kFrameWait, this, [this] { m_awaitingFrame = false; });
         if (!m_tabOrder.isEmpty())
             m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
     }
@@ -73,10 +145,6 @@ void Form::Show(Integer style)
         show();
         return;
     }
-    // The window that had the input gets it back once this one is
-    // unloaded, as the desktop would not do by itself for a window that
-    // has no owner.
-    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;
@@ -96,6 +164,25 @@ void Form::Unload()
     m_loaded = false;
     if (m_ownedByRuntime)
         deleteLater();
+}
+
+QWidget *Form::OwnerForModal() const
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active != this)
+        return active;
+    // No window has the input (another program has it, or the desktop has
+    // not yet told): the program's first visible window owns the dialog.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (window != this && window->isVisible() && qobject_cast<Form *>(window))
+            return window;
+    return nullptr;
+}
+
+bool Form::BlockedByModal() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != window();
 }
 
 void Form::PlaceOnScreen()
@@ -122,14 +209,92 @@ void Form::SetTabOrder(const QList<QWidget *> &order)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
+// A window that a modal window blocks takes no clicks. The mouse and the
+// access keys never reach it, but an assistive technology's action presses
+// the control directly, so the window refuses it here.
 void Form::ConnectClick(CommandButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
+        if (!BlockedByModal())
+            handler();
+    });
 }
 
 void Form::ConnectClick(Label *label, std::function<void()> handler)
 {
-    connect(label, &Label::clicked, this, [handler = std::move(handler)] { handler(); });
+    connect(label, &Label::clicked, this, [this, handler = std::move(handler)] {
+        if (!BlockedByModal())
+            handler();
+    });
+}
+
+bool Form::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // A window manager frames the window after it is first shown; once
+        // the frame's size is known, the window is centred again with it.
+        if (m_awaitingFrame && frameGeometry().size() != size()) {
+            m_awaitingFrame = false;
+            PlaceOnScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        // A modal window that the desktop let the user minimise comes back
+        // as soon as the window it blocks is activated: otherwise the
+        // program would wait for a dialog nobody can see.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this && modal->isMinimized()) {
+            modal->showNormal();
+            modal->raise();
+            modal->activateWindow();
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (m_titleBar && (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange
+                       || event->type() == QEvent::WindowIconChange))
+        m_titleBar->update();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The windows have a fixed size. A window manager or compositor that
+    // maximises one anyway (a button or key binding of its own, a
+    // double-click on the title) gets the window back in its normal state;
+    // a minimised window without a minimise button of its own is shown
+    // again while it blocks the others.
+    Qt::WindowStates unwanted = Qt::WindowFullScreen;
+    if (!m_design.maxButton || !m_systemMenu.Contains(SystemMenu::Item::Maximize))
+        unwanted |= Qt::WindowMaximized;
+    if (isModal() && (!m_design.minButton || !m_systemMenu.Contains(SystemMenu::Item::Minimize)))
+        unwanted |= Qt::WindowMinimized;
+    if (windowState() & unwanted) {
+        QTimer::singleShot(0, this, [this, unwanted] {
+            if (isVisible() && (windowState() & unwanted))
+                setWindowState(windowState() & ~unwanted);
+        });
+    }
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A compositor may size the native window otherwise (a maximise it
+    // forced, a resize binding of its own); back in the normal state the
+    // window returns to its design size.
+    if (m_titleBar && size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, [this] {
+            if (size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                resize(m_designSize);
+        });
 }
 
 void Form::keyPressEvent(QKeyEvent *event)
@@ -161,8 +326,17 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 void Form::closeEvent(QCloseEvent *event)
 {
-    // A close the desktop asks for unloads the window like the program's
-    // own Unload would; the last window gone, the program ends.
+    // Without its Close item the window refuses the desktop's close (a
+    // close button that a window manager draws anyway, Alt+F4, a task
+    // bar's Close), as a system menu without Close would; the program's own
+    // Exit and Unload do not pass here. Only the end of the session closes
+    // it regardless.
+    if (!m_systemMenu.Contains(SystemMenu::Item::Close) && !SessionEnding()) {
+        event->ignore();
+        return;
+    }
+    // Otherwise it unloads the window like the program's own Unload
+    // would; the last window gone, the program ends.
     if (m_modalLoop) {
         event->ignore();
         Unload();

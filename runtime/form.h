@@ -15,6 +15,7 @@ namespace runtime {
 
 class CommandButton;
 class Label;
+class TitleBar;
 
 // A window of the program: its design (the controls, created in the order
 // the window lists them), its load event and its life cycle: Load raises
@@ -75,7 +76,7 @@ protected:
     template<typename C>
     C *Add(const char *name, int left, int top, int width, int height)
     {
-        auto *control = new C(this);
+        auto *control = new C(m_client);
         control->setObjectName(QString::fromLatin1(name));
         ControlSupport::PlaceInTwips(control, left, top, width, height);
         m_controls.append(control);
@@ -100,15 +101,36 @@ protected:
     // has the focus when the window opens.
     void SetTabOrder(const QList<QWidget *> &order);
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ConnectClick(CommandButton *button, std::function<void()> handler);
     void ConnectClick(Label *label, std::function<void()> handler);
     void PlaceOnScreen();
+    // The window that owns this one while it is shown modal.
+    QWidget *OwnerForModal() const;
+    // Whether a modal window other than this one has the input.
+    bool BlockedByModal() const;
+
+    // Whether the window draws its own title bar: where the desktop leaves
+    // the decoration to the program.
+    static bool DrawsOwnTitleBar();
+    // Lets the compositor size the native window beyond the design, so that
+    // a maximise it forces can be obeyed before the window asks to be
+    // normal again; the window itself keeps its design size.
+    void AllowCompositorSizes();
 
     Design m_design;
+    // Where the controls stand: the window itself, or below the title bar
+    // that the window draws of its own.
+    QWidget *m_client = this;
+    TitleBar *m_titleBar = nullptr;
+    QSize m_designSize;
     QList<QWidget *> m_controls;
     QList<QWidget *> m_tabOrder;
     SystemMenu m_systemMenu;
@@ -116,6 +138,9 @@ private:
     bool m_loaded = false;
     bool m_shownBefore = false;
     bool m_ownedByRuntime = false;
+    // Set from the first show until the window manager has framed the
+    // window, so that the whole window, frame included, is centred.
+    bool m_awaitingFrame = false;
 };
 
 } // namespace runtime
