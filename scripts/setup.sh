@@ -7,9 +7,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
           fonts-liberation2 fonts-dejavu-core "$@")
 # The test run also listens as a screen reader (through Qt's private
 # accessibility switch), checks the desktop files, builds the .deb and
-# drives the program in a real X server.
+# checks it with lintian, and drives the program in a real X server.
 if [ "${VELMORA_SETUP:-run}" = test ]; then
-    packages+=(qt6-base-private-dev desktop-file-utils appstream dpkg-dev xvfb libx11-dev libxtst-dev)
+    packages+=(qt6-base-private-dev desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev)
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev libxcb1-dev)
