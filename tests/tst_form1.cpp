@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +81,28 @@ Single ForNumber(int n)
     return static_cast<Single>((n - 1) / 49.0 + 0.5 / 49.0);
 }
 
+// Where a box shows its caret: the x of a column within the box's cursor
+// rectangle that, over the whole text line, shows the inverse of what the
+// box shows there without a caret (the caret inverts what it covers, as
+// the line edit's own does), or -1.
+int CaretColumn(TextBox &box, const QImage &withoutCaret)
+{
+    const QImage shot = box.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect around = static_cast<QWidget &>(box).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect line = around.adjusted(0, 1, 0, -2) & box.contentsRect();
+    for (int x = std::max(around.left(), 0); x <= around.right() && x < box.width(); ++x) {
+        bool inverted = !line.isEmpty();
+        for (int y = line.top(); inverted && y <= line.bottom(); ++y) {
+            const QPoint at(qRound(x * ratio), qRound(y * ratio));
+            inverted = (shot.pixel(at) & 0xFFFFFF) == (~withoutCaret.pixel(at) & 0xFFFFFF);
+        }
+        if (inverted)
+            return x;
+    }
+    return -1;
+}
+
 // Makes one chosen property access of one chosen control fail.
 class FailingAccess
 {
@@ -124,6 +147,9 @@ private Q_SLOTS:
     void captions_data();
     void captions();
     void boxesAreReadOnly();
+    void caretInLockedBoxes_data();
+    void caretInLockedBoxes();
+    void caretBlinks();
     void tabCyclesTheButtonsOnly();
     void accessKeys_data();
     void accessKeys();
@@ -342,6 +368,99 @@ void TestForm1::boxesAreReadOnly()
         QCOMPARE(box->Text(), before);
         QVERIFY(box->Locked());
     }
+}
+
+void TestForm1::caretInLockedBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("board box on the scheme") << "T5";
+    QTest::addRow("white board box") << "T34";
+    QTest::addRow("highlighted board box") << "T23";
+    QTest::addRow("result box") << "Text(4)";
+    QTest::addRow("counter") << "Text3";
+}
+
+void TestForm1::caretInLockedBoxes()
+{
+    QFETCH(QString, name);
+    // A caret that stays on, so what a grab shows does not hang on the
+    // moment it is taken.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+
+    ScriptedRandom random({ForNumber(23), ForNumber(7), ForNumber(41), ForNumber(15), ForNumber(2), ForNumber(36)});
+    ScopedRandomGenerator scope(random);
+    Play();
+    auto *box = m_form->findChild<TextBox *>(name);
+    QVERIFY(box);
+    const QString text = box->Text();
+    QVERIFY(text.size() >= 1);
+    QVERIFY(box->Locked());
+    const QImage unfocused = box->grab().toImage();
+
+    // A click gives the box the focus and puts the caret where it lands:
+    // here, after the last digit.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->cursorPosition(), int(text.size()));
+    const int atEnd = CaretColumn(*box, unfocused);
+    QVERIFY2(atEnd >= 0, "no caret after a click");
+    // Just where the line edit draws its own caret in a box that is not
+    // locked.
+    box->setReadOnly(false);
+    QCOMPARE(CaretColumn(*box, unfocused), atEnd);
+    box->setReadOnly(true);
+
+    // The arrow keys move it; the caret is drawn where it went.
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->cursorPosition(), 0);
+    const int atStart = CaretColumn(*box, unfocused);
+    QVERIFY2(atStart >= 0, "no caret after Home");
+    QVERIFY(atStart < atEnd);
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(box->cursorPosition(), 1);
+    const int afterOne = CaretColumn(*box, unfocused);
+    QVERIFY(afterOne > atStart);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Left);
+    QCOMPARE(box->cursorPosition(), int(text.size()) - 1);
+    QVERIFY(CaretColumn(*box, unfocused) < atEnd);
+
+    // Selecting and copying still work, and change nothing.
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(box->selectedText(), text);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClicks(box, QStringLiteral("8"));
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->Text(), text);
+
+    // Once another box has the focus, this one shows no caret.
+    QTest::mouseClick(&m_form->BoardBox(1), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), &m_form->BoardBox(1));
+    QCOMPARE(CaretColumn(*box, unfocused), -1);
+}
+
+void TestForm1::caretBlinks()
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(200);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+
+    TextBox &box = m_form->BoardBox(42);
+    const QImage unfocused = box.grab().toImage();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QVERIFY(CaretColumn(box, unfocused) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CaretColumn(box, unfocused), -1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(CaretColumn(box, unfocused) >= 0, 2000);
+    // A move shows it at once.
+    QTRY_COMPARE_WITH_TIMEOUT(CaretColumn(box, unfocused), -1, 2000);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QVERIFY(CaretColumn(box, unfocused) >= 0);
 }
 
 void TestForm1::tabCyclesTheButtonsOnly()
