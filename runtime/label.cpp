@@ -70,4 +70,15 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
+void Label::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt delivers the second press of a double-click as this event, and
+    // would pass it on as a press: the release after it would then make a
+    // second Click, and a link would open its page twice.
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+    QLabel::mousePressEvent(event);
+}
+
 } // namespace runtime

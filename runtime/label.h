@@ -30,11 +30,16 @@ public:
     void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
 
 Q_SIGNALS:
+    // A press and release of the left button over the label: its Click.
     void clicked();
+    // The second press of a double-click: its DblClick. The first press
+    // and release have raised the Click; the second pair raises no other.
+    void doubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

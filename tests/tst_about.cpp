@@ -216,6 +216,8 @@ private Q_SLOTS:
     void opensCentred_data();
     void opensCentred();
     void linkOpensTheWebPage();
+    void linkOpensOncePerDoubleClick_data();
+    void linkOpensOncePerDoubleClick();
 
     void sysInfo_data();
     void sysInfo();
@@ -610,6 +612,63 @@ void TestAbout::linkOpensTheWebPage()
     QCOMPARE(recorder.opened, (QList<QUrl>{address, address}));
     QVERIFY(openAfterFirst);
     QVERIFY(openAfterSecond);
+}
+
+void TestAbout::linkOpensOncePerDoubleClick_data()
+{
+    QTest::addColumn<QString>("gestures");
+    QTest::addColumn<int>("opened");
+
+    // One letter a mouse event or gesture on the link: c a click, d a
+    // double-click as the desktop delivers it (press, release, press,
+    // release in quick succession), and the events Qt makes of a
+    // double-click one by one: p press, r release, b the double-click.
+    QTest::addRow("double-click") << "d" << 1;
+    QTest::addRow("its events one by one") << "prbr" << 1;
+    QTest::addRow("two double-clicks") << "dd" << 2;
+    QTest::addRow("click, double-click") << "cd" << 2;
+    QTest::addRow("double-click, click") << "dc" << 2;
+    QTest::addRow("two clicks") << "cc" << 2;
+}
+
+void TestAbout::linkOpensOncePerDoubleClick()
+{
+    QFETCH(QString, gestures);
+    QFETCH(int, opened);
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+    frmAbout about;
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QSignalSpy doubleClicks(about.Label3, &Label::doubleClicked);
+    const QPoint onLink = about.Label3->rect().center();
+    const QPoint inWindow = about.Label3->mapTo(&about, onLink);
+    for (QChar gesture : gestures) {
+        switch (gesture.toLatin1()) {
+        case 'c':
+            QTest::mouseClick(about.windowHandle(), Qt::LeftButton, {}, inWindow);
+            break;
+        case 'd':
+            QTest::mouseDClick(about.windowHandle(), Qt::LeftButton, {}, inWindow);
+            break;
+        case 'p':
+            QTest::mousePress(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        case 'r':
+            QTest::mouseRelease(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        case 'b':
+            QTest::mouseDClick(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        }
+    }
+    const QUrl page(about.Label3->Caption());
+    QCOMPARE(recorder.opened, QList<QUrl>(opened, page));
+    QCOMPARE(doubleClicks.count(), int(gestures.count(QLatin1Char('d')) + gestures.count(QLatin1Char('b'))));
+    QVERIFY(about.isVisible());
 }
 
 void TestAbout::sysInfo_data()
