@@ -25,6 +25,12 @@ public:
     void SetForeColor(Long color);
     Integer MousePointer() const { return m_mousePointer; }
     void SetMousePointer(Integer pointer);
+    // A label that acts as a link keeps looking like one: where the
+    // scheme's background would swallow its own colour, it takes the
+    // scheme's link colour, or a lighter shade of its own, rather than the
+    // plain text colour.
+    bool IsLink() const { return m_link; }
+    void SetLink(bool link);
     // What a screen reader says of the label beyond its caption, such as
     // where a link leads.
     void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
@@ -44,10 +50,12 @@ protected:
 
 private:
     void ApplyForeColor();
+    QColor LinkColor(const QColor &background) const;
 
     OleColor m_foreColor = 0x80000012u; // the scheme's text colour
     Integer m_mousePointer = 0;
     bool m_pressed = false;
+    bool m_link = false;
 };
 
 } // namespace runtime

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void lightSchemeKeepsItsTextColour();
     void aboutLabelsReadOnEveryScheme_data();
     void aboutLabelsReadOnEveryScheme();
+    void linkLooksLikeALinkOnEveryScheme_data();
+    void linkLooksLikeALinkOnEveryScheme();
     void captionsFit();
     void fontsHaveTheTurkishLetters();
     void sizeFollowsTheScreenDensity();
@@ -172,6 +174,60 @@ void TestAppearance::aboutLabelsReadOnEveryScheme()
         QCOMPARE(about.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
         QCOMPARE(about.Label3->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
+}
+
+void TestAppearance::linkLooksLikeALinkOnEveryScheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("schemeLink");
+    QTest::addColumn<bool>("changedWhileOpen");
+    QTest::addColumn<QColor>("expected");
+
+    const QColor blue(Qt::blue);
+    const QColor readableLink(0x8a, 0xb4, 0xf8);
+    const QColor none;
+    QTest::addRow("light") << false << none << false << blue;
+    QTest::addRow("dark, readable link colour") << true << readableLink << false << readableLink;
+    // The scheme's own link colour would not read, or would read as plain
+    // text: the link shows a lighter blue.
+    QTest::addRow("dark, dark link colour") << true << QColor(0x00, 0x00, 0xcc) << false << none;
+    QTest::addRow("dark, link colour of the text") << true << QColor(0xee, 0xee, 0xee) << false << none;
+    QTest::addRow("dark, then light again") << true << readableLink << true << blue;
+}
+
+void TestAppearance::linkLooksLikeALinkOnEveryScheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, schemeLink);
+    QFETCH(bool, changedWhileOpen);
+    QFETCH(QColor, expected);
+
+    if (dark) {
+        QPalette scheme = DarkScheme();
+        scheme.setColor(QPalette::Link, schemeLink);
+        QApplication::setPalette(scheme);
+    }
+    frmAbout about;
+    about.Load();
+    if (changedWhileOpen)
+        QApplication::setPalette(m_scheme);
+    QCoreApplication::processEvents();
+
+    QVERIFY(about.Label3->IsLink());
+    const QColor link = about.Label3->palette().color(QPalette::WindowText);
+    const QColor plain = about.Label2->palette().color(QPalette::WindowText);
+    const QColor background = about.Label3->palette().color(QPalette::Window);
+    QVERIFY2(Contrast(link, background) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(link.name(), background.name())));
+    QVERIFY2(link != plain, qPrintable(link.name()));
+    if (expected.isValid()) {
+        QCOMPARE(link, expected);
+    } else {
+        // Still blue: blue leads, well ahead of red and green.
+        QVERIFY2(link.blue() > link.red() + 40 && link.blue() > link.green() + 40, qPrintable(link.name()));
+    }
+    // The other labels are no links and keep the plain text colour.
+    QVERIFY(!about.Label2->IsLink());
+    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), plain);
 }
 
 void TestAppearance::captionsFit()
