@@ -93,6 +93,21 @@ void Label::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !ControlSupport::IsSystemColor(m_foreColor))
         ApplyForeColor();
+    else if (event->type() == QEvent::FontChange)
+        UpdateWordWrap();
+}
+
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    UpdateWordWrap();
+}
+
+void Label::UpdateWordWrap()
+{
+    // A one-line label keeps its caption on its line: a second line would
+    // stand below the label's edge.
+    setWordWrap(contentsRect().height() >= 2 * fontMetrics().lineSpacing());
 }
 
 void Label::SetMousePointer(Integer pointer)

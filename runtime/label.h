@@ -7,7 +7,9 @@
 namespace runtime {
 
 // A caption on the window. It takes no focus; it reports a click, for the
-// windows that make a label act as a link.
+// windows that make a label act as a link. A label high enough for more
+// than one line wraps its caption at the blanks within its width, so a
+// font wider than the one it was laid out for does not cut it off.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -47,10 +49,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ApplyForeColor();
     QColor LinkColor(const QColor &background) const;
+    void UpdateWordWrap();
 
     OleColor m_foreColor = 0x80000012u; // the scheme's text colour
     Integer m_mousePointer = 0;

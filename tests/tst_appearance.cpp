@@ -3,10 +3,13 @@
 // on a high-density screen. The suite runs once at the usual density and
 // once with QT_SCALE_FACTOR=2.
 
+#include "application.h"
 #include "controlsupport.h"
 #include "form1.h"
 #include "frmabout.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPixmap>
 #include <QRawFont>
 #include <QStyle>
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void linkLooksLikeALinkOnEveryScheme_data();
     void linkLooksLikeALinkOnEveryScheme();
     void captionsFit();
+    void disclaimerWrapsWithinItsLines_data();
+    void disclaimerWrapsWithinItsLines();
     void fontsHaveTheTurkishLetters();
     void sizeFollowsTheScreenDensity();
 
@@ -233,7 +238,8 @@ void TestAppearance::linkLooksLikeALinkOnEveryScheme()
 void TestAppearance::captionsFit()
 {
     frmAbout about;
-    about.Load();
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     for (QWidget *window : {static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(&about)}) {
         for (auto *button : window->findChildren<CommandButton *>()) {
             QStyleOptionButton option;
@@ -246,10 +252,14 @@ void TestAppearance::captionsFit()
         }
         for (auto *label : window->findChildren<Label *>()) {
             const QFontMetrics metrics(label->font());
-            const int needed = metrics.horizontalAdvance(label->Caption());
-            QVERIFY2(needed <= label->contentsRect().width(),
-                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->objectName()).arg(needed).arg(label->contentsRect().width())));
-            QVERIFY2(metrics.height() <= label->contentsRect().height() + 1, qPrintable(label->objectName()));
+            // A label of more than one line may wrap its caption.
+            const QRect contents = label->contentsRect();
+            const int needed = label->wordWrap()
+                                   ? metrics.boundingRect(contents, Qt::TextWordWrap, label->Caption()).width()
+                                   : metrics.horizontalAdvance(label->Caption());
+            QVERIFY2(needed <= contents.width(),
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->objectName()).arg(needed).arg(contents.width())));
+            QVERIFY2(metrics.height() <= contents.height() + 1, qPrintable(label->objectName()));
         }
         for (auto *frame : window->findChildren<Frame *>()) {
             const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->Caption());
@@ -260,6 +270,75 @@ void TestAppearance::captionsFit()
         // The widest number a box shows.
         const int needed = QFontMetrics(box->font()).horizontalAdvance(box == m_form->Text3 ? QStringLiteral("99999") : QStringLiteral("49"));
         QVERIFY2(needed <= box->contentsRect().width() - 4, qPrintable(box->objectName()));
+    }
+}
+
+void TestAppearance::disclaimerWrapsWithinItsLines_data()
+{
+    QTest::addColumn<QString>("family");
+    // The fonts a source build may find standing in for Tahoma; the DejaVu
+    // fonts are wider than the design's.
+    QTest::addRow("Liberation Sans") << "Liberation Sans";
+    QTest::addRow("DejaVu Sans") << "DejaVu Sans";
+    QTest::addRow("DejaVu Sans Condensed") << "DejaVu Sans Condensed";
+}
+
+void TestAppearance::disclaimerWrapsWithinItsLines()
+{
+    QFETCH(QString, family);
+    if (!QFontDatabase::hasFamily(family))
+        QSKIP("font not installed");
+
+    frmAbout about;
+    QFont font(family);
+    font.setPointSizeF(DefaultFont().pointSizeF());
+    about.setFont(font);
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    Label *label = about.lblDisclaimer;
+    QCOMPARE(QFontInfo(label->font()).family(), family);
+
+    // Laid out for two lines (or more, in a smaller font): the caption,
+    // word by word, fits in them.
+    const QFontMetrics metrics(label->font());
+    const QRect contents = label->contentsRect();
+    const int lines = contents.height() / metrics.lineSpacing();
+    QVERIFY(lines >= 2);
+    int used = 1;
+    int width = 0;
+    for (const QString &word : label->Caption().split(QLatin1Char(' '))) {
+        const int advance = metrics.horizontalAdvance(word);
+        QVERIFY2(advance <= contents.width(), qPrintable(word));
+        const int withWord = width == 0 ? advance : width + metrics.horizontalAdvance(QLatin1Char(' ')) + advance;
+        if (withWord <= contents.width()) {
+            width = withWord;
+        } else {
+            ++used;
+            width = advance;
+        }
+    }
+    QVERIFY(used <= lines);
+
+    // What the label shows: where the caption is wider than the label, its
+    // rest stands on the next line, and nothing below the lines it needs.
+    const QImage shown = label->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRgb background = about.palette().color(QPalette::Window).rgb();
+    const auto inkInRows = [&](int top, int bottom) {
+        for (int y = qRound(top * ratio); y < qRound(bottom * ratio) && y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    // Each line is looked at between its x-height and its baseline, where
+    // every small letter has ink and no accent or descender of the lines
+    // above and below reaches.
+    const int spacing = metrics.lineSpacing();
+    for (int line = 0; line <= lines; ++line) {
+        const int baseline = line * spacing + metrics.ascent();
+        QVERIFY2(inkInRows(baseline - metrics.xHeight() + 1, baseline - 1) == (line < used),
+                 qPrintable(QStringLiteral("line %1 of the %2 needed").arg(line + 1).arg(used)));
     }
 }
 
