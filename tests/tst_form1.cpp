@@ -166,6 +166,8 @@ private Q_SLOTS:
 
     void reset_data();
     void reset();
+    void everyPaletteGroupFollows_data();
+    void everyPaletteGroupFollows();
     void exitEndsAtOnce_data();
     void exitEndsAtOnce();
 
@@ -786,6 +788,77 @@ void TestForm1::reset()
         QVERIFY(!DrawOrder().contains(lastColumn.at(5)));
         QVERIFY(random.reseeds >= 7);
     }
+}
+
+void TestForm1::everyPaletteGroupFollows_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QColor>("schemeBase");
+
+    // A scheme whose window background is not white shows whether the
+    // design's white boxes truly went back to it.
+    const QColor asIs;
+    const QColor tinted(0xf4, 0xee, 0xd8);
+    QTest::addRow("Play") << "O" << asIs;
+    QTest::addRow("Play twice") << "OO" << asIs;
+    QTest::addRow("Play, Reset") << "OS" << asIs;
+    QTest::addRow("Play, tinted scheme") << "O" << tinted;
+    QTest::addRow("Play twice, tinted scheme") << "OO" << tinted;
+    QTest::addRow("Play, Reset, tinted scheme") << "OS" << tinted;
+}
+
+// What a box shows while the window is inactive (About open, another
+// program in front) or disabled comes from the palette's other groups:
+// they must follow every colour change as the active group does.
+void TestForm1::everyPaletteGroupFollows()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QColor, schemeBase);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
+    if (schemeBase.isValid()) {
+        QPalette scheme = original;
+        scheme.setColor(QPalette::Base, schemeBase);
+        QApplication::setPalette(scheme);
+        QCoreApplication::processEvents();
+    }
+
+    // Two columns without a number in common, so the second click takes
+    // every highlight of the first away.
+    ScriptedRandom random({ForNumber(23), ForNumber(7), ForNumber(41), ForNumber(15), ForNumber(2), ForNumber(36),
+                           ForNumber(1), ForNumber(16), ForNumber(34), ForNumber(8), ForNumber(47), ForNumber(29)});
+    ScopedRandomGenerator scope(random);
+    for (QChar click : clicks)
+        click == QLatin1Char('O') ? Play() : Reset();
+    QCoreApplication::processEvents();
+
+    const QPalette window = m_form->palette();
+    for (TextBox *box : m_form->findChildren<TextBox *>()) {
+        const QPalette shown = box->palette();
+        const bool scheme = box->BackColor() == kWindowBackground;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QString where = QStringLiteral("%1, group %2").arg(box->objectName()).arg(int(group));
+            for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text}) {
+                // A box on the scheme's background shows the window's own
+                // colours; a box of its own colour shows it in every group.
+                const QColor expected = scheme ? window.color(group, role) : shown.color(QPalette::Active, role);
+                QVERIFY2(shown.color(group, role) == expected,
+                         qPrintable(QStringLiteral("%1, role %2: %3 instead of %4")
+                                        .arg(where).arg(int(role)).arg(shown.color(group, role).name(), expected.name())));
+            }
+        }
+        if (!scheme) {
+            const QColor own(QRgb(((box->BackColor() & 0xFF) << 16) | (box->BackColor() & 0xFF00)
+                                  | ((box->BackColor() >> 16) & 0xFF)));
+            QCOMPARE(shown.color(QPalette::Inactive, QPalette::Base), own);
+        }
+    }
+    // The design's white boxes not drawn last went back to the scheme.
+    if (schemeBase.isValid())
+        for (Integer n : {1, 7, 16, 34})
+            if (m_form->BoardBox(n).BackColor() == kWindowBackground)
+                QCOMPARE(m_form->BoardBox(n).palette().color(QPalette::Inactive, QPalette::Base), schemeBase);
 }
 
 void TestForm1::exitEndsAtOnce_data()
