@@ -21,6 +21,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <random>
 #include <set>
 
 using namespace runtime;
@@ -74,6 +75,28 @@ private:
     std::deque<Single> m_script;
     TimerRandom m_fallback{[] { return 0.0; }, 99u};
 };
+
+// The runtime's own generator with its reseeding left out: a draw takes
+// the engine's words in order, from a state the test chose.
+class UnseededRandom : public RandomGenerator
+{
+public:
+    explicit UnseededRandom(std::uint32_t seed)
+        : m_engine([] { return 0.0; }, seed)
+    {
+    }
+    void Randomize() override {}
+    Single Rnd() override { return m_engine.Rnd(); }
+
+private:
+    TimerRandom m_engine;
+};
+
+// The Mersenne Twister's first word after this seed is 0xFFFFFFEF (found
+// by a search over the seeds; about one in 2^25 will do). A word of
+// 0xFFFFFF80 or more, scaled as a whole by 2^-32 into a Single, rounds up
+// to 1 and would draw a 50.
+constexpr std::uint32_t kSeedOfATopWord = 14784396u;
 
 // The Single that makes the draw yield the number n.
 Single ForNumber(int n)
@@ -159,6 +182,7 @@ private Q_SLOTS:
     void manyColumnsKeepTheRules();
     void scriptedDraws_data();
     void scriptedDraws();
+    void topWordDrawsFortyNine();
 
     void resumeNext_data();
     void resumeNext();
@@ -645,6 +669,27 @@ void TestForm1::scriptedDraws()
     QCOMPARE(DrawOrder(), expected);
     QCOMPARE(random.reseeds, reseeds);
     QCOMPARE(random.draws, reseeds);
+}
+
+void TestForm1::topWordDrawsFortyNine()
+{
+    std::mt19937 engine(kSeedOfATopWord);
+    QVERIFY(engine() >= 0xFFFFFF80u);
+
+    // The next value stays below 1, and maps to 49.
+    TimerRandom random([] { return 0.0; }, kSeedOfATopWord);
+    const Single r = random.Rnd();
+    QVERIFY2(r < 1.0f, qPrintable(QString::number(r, 'g', 10)));
+    QCOMPARE(std::floor(static_cast<double>(r) * 49.0 + 1.0), 49.0);
+
+    // A Play whose first candidate comes from that word draws 49 first.
+    UnseededRandom unseeded(kSeedOfATopWord);
+    ScopedRandomGenerator scope(unseeded);
+    Play();
+    QCOMPARE(DrawOrder().first(), 49);
+    QCOMPARE(ResultTexts().last(), QStringLiteral("49"));
+    QVERIFY(CyanBoxes().contains(49));
+    QCOMPARE(CyanBoxes().size(), 6);
 }
 
 void TestForm1::resumeNext_data()
