@@ -11,6 +11,14 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    // The program reads no command line, and the toolkit gets none either:
+    // its own options (-reverse, -style, -platform ...) would change the
+    // windows. It is handed the program's name alone, in a count and a
+    // vector that live as long as the application, as Qt requires.
+    static char fallbackName[] = "velmora";
+    char *name = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    int toolkitArgc = 1;
+    char *toolkitArgv[] = {name, nullptr};
+    QApplication app(toolkitArgc, toolkitArgv);
     return runtime::Run<Form1>();
 }

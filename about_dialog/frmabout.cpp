@@ -109,6 +109,7 @@ void frmAbout::CreateControls()
     Label3 = Add<Label>("Label3", 1995, 1785, 2850, 225);
     Label3->SetCaption(kAuthorWebPage);
     Label3->SetForeColor(kBlue);
+    Label3->SetLink(true);
     Label3->SetMousePointer(kUpArrow);
     Label3->SetAccessibleDescription(kLinkDescription);
 

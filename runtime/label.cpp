@@ -3,6 +3,7 @@
 #include "controlsupport.h"
 #include "runtimeerror.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 namespace runtime {
@@ -11,6 +12,8 @@ namespace {
 
 // The scheme's text colour on the window background.
 constexpr OleColor kSchemeWindowText = 0x80000012u;
+// The contrast a caption needs against its background to read well.
+constexpr double kReadableContrast = 4.5;
 
 } // namespace
 
@@ -29,6 +32,12 @@ void Label::SetForeColor(Long color)
     ApplyForeColor();
 }
 
+void Label::SetLink(bool link)
+{
+    m_link = link;
+    ApplyForeColor();
+}
+
 void Label::ApplyForeColor()
 {
     using namespace ControlSupport;
@@ -36,10 +45,47 @@ void Label::ApplyForeColor()
     // own that the scheme's background would swallow (black on a dark
     // scheme) gives way to the scheme's text colour, so the caption stays
     // readable; on the usual light scheme the label keeps its colour.
-    constexpr double kReadable = 4.5;
     const QColor background = palette().color(QPalette::Window);
-    const bool readable = IsSystemColor(m_foreColor) || ContrastRatio(ExplicitColor(m_foreColor), background) >= kReadable;
-    ApplyColor(this, QPalette::WindowText, readable ? m_foreColor : kSchemeWindowText);
+    if (IsSystemColor(m_foreColor) || ContrastRatio(ExplicitColor(m_foreColor), background) >= kReadableContrast) {
+        ApplyColor(this, QPalette::WindowText, m_foreColor);
+        return;
+    }
+    if (!m_link) {
+        ApplyColor(this, QPalette::WindowText, kSchemeWindowText);
+        return;
+    }
+    QPalette shown = palette();
+    shown.setColor(QPalette::WindowText, LinkColor(background));
+    setPalette(shown);
+}
+
+QColor Label::LinkColor(const QColor &background) const
+{
+    using namespace ControlSupport;
+    // A link must not read as plain text: the scheme's link colour where it
+    // is readable and not the text colour itself, else the label's own
+    // colour made lighter (or darker, on a light background) until it
+    // reads.
+    const QWidget *parent = parentWidget();
+    const QPalette scheme = parent ? parent->palette() : QApplication::palette(this);
+    const QColor plain = scheme.color(QPalette::WindowText);
+    const QColor link = scheme.color(QPalette::Link);
+    if (link.rgb() != plain.rgb() && ContrastRatio(link, background) >= kReadableContrast)
+        return link;
+
+    const QColor own = ExplicitColor(m_foreColor).toHsl();
+    const bool lighten = background.lightnessF() < 0.5;
+    QColor best = own;
+    for (int step = 1; step <= 100; ++step) {
+        const double lightness = own.lightnessF() + (lighten ? 1.0 - own.lightnessF() : -own.lightnessF()) * step / 100.0;
+        const QColor shade = QColor::fromHslF(own.hslHueF(), own.hslSaturationF(), lightness);
+        if (shade.rgb() == plain.rgb())
+            continue;
+        best = shade;
+        if (ContrastRatio(shade, background) >= kReadableContrast)
+            break;
+    }
+    return best;
 }
 
 void Label::changeEvent(QEvent *event)
@@ -47,6 +93,21 @@ void Label::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !ControlSupport::IsSystemColor(m_foreColor))
         ApplyForeColor();
+    else if (event->type() == QEvent::FontChange)
+        UpdateWordWrap();
+}
+
+void Label::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    UpdateWordWrap();
+}
+
+void Label::UpdateWordWrap()
+{
+    // A one-line label keeps its caption on its line: a second line would
+    // stand below the label's edge.
+    setWordWrap(contentsRect().height() >= 2 * fontMetrics().lineSpacing());
 }
 
 void Label::SetMousePointer(Integer pointer)
@@ -68,6 +129,17 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Qt delivers the second press of a double-click as this event, and
+    // would pass it on as a press: the release after it would then make a
+    // second Click, and a link would open its page twice.
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+    QLabel::mousePressEvent(event);
 }
 
 } // namespace runtime

@@ -7,7 +7,9 @@
 namespace runtime {
 
 // A caption on the window. It takes no focus; it reports a click, for the
-// windows that make a label act as a link.
+// windows that make a label act as a link. A label high enough for more
+// than one line wraps its caption at the blanks within its width, so a
+// font wider than the one it was laid out for does not cut it off.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -25,24 +27,39 @@ public:
     void SetForeColor(Long color);
     Integer MousePointer() const { return m_mousePointer; }
     void SetMousePointer(Integer pointer);
+    // A label that acts as a link keeps looking like one: where the
+    // scheme's background would swallow its own colour, it takes the
+    // scheme's link colour, or a lighter shade of its own, rather than the
+    // plain text colour.
+    bool IsLink() const { return m_link; }
+    void SetLink(bool link);
     // What a screen reader says of the label beyond its caption, such as
     // where a link leads.
     void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
 
 Q_SIGNALS:
+    // A press and release of the left button over the label: its Click.
     void clicked();
+    // The second press of a double-click: its DblClick. The first press
+    // and release have raised the Click; the second pair raises no other.
+    void doubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ApplyForeColor();
+    QColor LinkColor(const QColor &background) const;
+    void UpdateWordWrap();
 
     OleColor m_foreColor = 0x80000012u; // the scheme's text colour
     Integer m_mousePointer = 0;
     bool m_pressed = false;
+    bool m_link = false;
 };
 
 } // namespace runtime

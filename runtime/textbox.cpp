@@ -2,7 +2,15 @@
 
 #include "controlsupport.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimerEvent>
+
+#include <algorithm>
 
 namespace runtime {
 
@@ -15,6 +23,12 @@ TextBox::TextBox(QWidget *parent)
     // The boxes are small (19 pixels high); the default margins would clip
     // the digits of a 9 pt font.
     setTextMargins(0, 0, 0, 0);
+    // A click, an arrow key or a selection moves the caret: it shows at
+    // its new place at once.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (DrawsOwnCaret())
+            RestartCaretBlink();
+    });
 }
 
 Long TextBox::BackColor() const
@@ -70,6 +84,76 @@ void TextBox::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(event);
 }
 
+void TextBox::RestartCaretBlink()
+{
+    m_caretShown = true;
+    // The desktop's flash time is a whole on-and-off cycle; none (0) keeps
+    // the caret on.
+    const int flashTime = QApplication::cursorFlashTime();
+    if (flashTime >= 2)
+        m_caretBlink.start(flashTime / 2, this);
+    else
+        m_caretBlink.stop();
+    update();
+}
+
+QRect TextBox::CaretRect() const
+{
+    // Qt's cursor rectangle holds the caret with a few pixels to spare on
+    // either side and one row below the line; the caret stands in its
+    // middle, as tall as the line.
+    const QRect around = cursorRect();
+    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    return QRect(around.left() + (around.width() - width + 1) / 2, around.top(), width, around.height() - 1);
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!DrawsOwnCaret() || !m_caretShown)
+        return;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
+    QPainter painter(this);
+    painter.setClipRect(textArea);
+    // Like the line edit's own caret, it inverts what it covers, so it
+    // shows on any background colour, a highlighted box's included.
+    if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (DrawsOwnCaret())
+        RestartCaretBlink();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    m_caretBlink.stop();
+    m_caretShown = false;
+    QLineEdit::focusOutEvent(event);
+    update();
+}
+
+void TextBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_caretBlink.timerId()) {
+        QLineEdit::timerEvent(event);
+        return;
+    }
+    if (!DrawsOwnCaret()) {
+        m_caretBlink.stop();
+        m_caretShown = false;
+    } else {
+        m_caretShown = !m_caretShown;
+    }
+    update();
+}
+
 QString TextBox::Text() const
 {
     BeforeAccess(this, "Text", false);
@@ -91,6 +175,10 @@ void TextBox::SetLocked(bool locked)
 {
     BeforeAccess(this, "Locked", true);
     setReadOnly(locked);
+    // Locked while it has the focus, the box takes the caret over from
+    // Qt's line edit, which stops drawing it.
+    if (DrawsOwnCaret())
+        RestartCaretBlink();
 }
 
 bool TextBox::TabStop() const

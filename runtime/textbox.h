@@ -2,6 +2,7 @@
 
 #include "types.h"
 
+#include <QBasicTimer>
 #include <QLineEdit>
 
 namespace runtime {
@@ -9,7 +10,9 @@ namespace runtime {
 // A single-line, left-aligned text box. Its properties carry the names
 // the windows use, so a handler can set them by name through the window's
 // Controls collection. Its background starts as the scheme's window
-// background (&H80000005).
+// background (&H80000005). A locked box refuses every change but still
+// shows its caret where the user clicks, moves it with the arrow keys and
+// lets the text be selected and copied.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -55,12 +58,26 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
+    // Qt's line edit draws no caret once it is read-only; a locked box
+    // draws its own, blinking at the desktop's rate while it has the focus.
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     void UpdateDescription();
+    bool DrawsOwnCaret() const { return isReadOnly() && hasFocus(); }
+    // Shows the caret at once and starts its blinking afresh, as after
+    // every move of it.
+    void RestartCaretBlink();
+    QRect CaretRect() const;
 
     OleColor m_backColor = kDefaultBackColor;
     Integer m_mousePointer = 0;
     QList<QPair<OleColor, QString>> m_colorDescriptions;
+    QBasicTimer m_caretBlink;
+    bool m_caretShown = false;
 };
 
 } // namespace runtime

@@ -216,6 +216,8 @@ private Q_SLOTS:
     void opensCentred_data();
     void opensCentred();
     void linkOpensTheWebPage();
+    void linkOpensOncePerDoubleClick_data();
+    void linkOpensOncePerDoubleClick();
 
     void sysInfo_data();
     void sysInfo();
@@ -612,6 +614,63 @@ void TestAbout::linkOpensTheWebPage()
     QVERIFY(openAfterSecond);
 }
 
+void TestAbout::linkOpensOncePerDoubleClick_data()
+{
+    QTest::addColumn<QString>("gestures");
+    QTest::addColumn<int>("opened");
+
+    // One letter a mouse event or gesture on the link: c a click, d a
+    // double-click as the desktop delivers it (press, release, press,
+    // release in quick succession), and the events Qt makes of a
+    // double-click one by one: p press, r release, b the double-click.
+    QTest::addRow("double-click") << "d" << 1;
+    QTest::addRow("its events one by one") << "prbr" << 1;
+    QTest::addRow("two double-clicks") << "dd" << 2;
+    QTest::addRow("click, double-click") << "cd" << 2;
+    QTest::addRow("double-click, click") << "dc" << 2;
+    QTest::addRow("two clicks") << "cc" << 2;
+}
+
+void TestAbout::linkOpensOncePerDoubleClick()
+{
+    QFETCH(QString, gestures);
+    QFETCH(int, opened);
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+    frmAbout about;
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QSignalSpy doubleClicks(about.Label3, &Label::doubleClicked);
+    const QPoint onLink = about.Label3->rect().center();
+    const QPoint inWindow = about.Label3->mapTo(&about, onLink);
+    for (QChar gesture : gestures) {
+        switch (gesture.toLatin1()) {
+        case 'c':
+            QTest::mouseClick(about.windowHandle(), Qt::LeftButton, {}, inWindow);
+            break;
+        case 'd':
+            QTest::mouseDClick(about.windowHandle(), Qt::LeftButton, {}, inWindow);
+            break;
+        case 'p':
+            QTest::mousePress(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        case 'r':
+            QTest::mouseRelease(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        case 'b':
+            QTest::mouseDClick(about.Label3, Qt::LeftButton, {}, onLink);
+            break;
+        }
+    }
+    const QUrl page(about.Label3->Caption());
+    QCOMPARE(recorder.opened, QList<QUrl>(opened, page));
+    QCOMPARE(doubleClicks.count(), int(gestures.count(QLatin1Char('d')) + gestures.count(QLatin1Char('b'))));
+    QVERIFY(about.isVisible());
+}
+
 void TestAbout::sysInfo_data()
 {
     QTest::addColumn<Place>("first");
@@ -619,6 +678,7 @@ void TestAbout::sysInfo_data()
     QTest::addColumn<int>("read");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("attempted");
     QTest::addColumn<QList<QByteArray>>("asked");
 
     const QByteArray tool = m_tool.toLatin1();
@@ -632,32 +692,37 @@ void TestAbout::sysInfo_data()
     const QString longest = Stretched(m_tool, 1023);
     const QString tooLong = Stretched(m_tool, 1024);
 
+    // The launches tried: the one started, or one that failed and led to
+    // the message.
     QTest::addRow("sz with zero") << Value(REG_SZ, tool + '\0') << withFile << int(IsRead) << m_tool
-                                  << QStringList{m_tool} << firstOnly;
+                                  << QStringList{m_tool} << QStringList{m_tool} << firstOnly;
     QTest::addRow("sz without zero") << Value(REG_SZ, tool) << withFile << int(IsRead) << m_tool
-                                     << QStringList{m_tool} << firstOnly;
+                                     << QStringList{m_tool} << QStringList{m_tool} << firstOnly;
     QTest::addRow("1024 bytes") << Value(REG_SZ, longest.toLatin1() + '\0') << withFile << int(IsRead) << longest
-                                << QStringList{longest} << firstOnly;
+                                << QStringList{longest} << QStringList{longest} << firstOnly;
     QTest::addRow("1025 bytes") << Value(REG_SZ, tooLong.toLatin1() + '\0') << withFile << int(NotRead)
-                                << QString() << QStringList{inFolder} << both;
+                                << QString() << QStringList{inFolder} << QStringList{inFolder} << both;
     QTest::addRow("empty value") << Value(REG_SZ, {}) << withFile << int(Raises) << QString() << QStringList{}
-                                 << firstOnly;
+                                 << QStringList{} << firstOnly;
     QTest::addRow("dword") << Value(REG_DWORD, QByteArray("\x01\x04\x00\x00", 4)) << withFile << int(IsRead)
-                           << "&h041" << QStringList{} << firstOnly;
+                           << "&h041" << QStringList{} << QStringList{"&h041"} << firstOnly;
+    // The empty path is refused before any launch is tried.
     QTest::addRow("binary") << Value(REG_BINARY, tool + '\0') << withFile << int(IsRead) << QString()
-                            << QStringList{} << firstOnly;
+                            << QStringList{} << QStringList{} << firstOnly;
     QTest::addRow("no program") << Value(REG_SZ, m_dir.filePath(QStringLiteral("absent")).toLatin1() + '\0')
                                 << withFile << int(IsRead) << m_dir.filePath(QStringLiteral("absent"))
-                                << QStringList{} << firstOnly;
+                                << QStringList{} << QStringList{m_dir.filePath(QStringLiteral("absent"))} << firstOnly;
     QTest::addRow("folder with file") << Missing() << withFile << int(NotRead) << QString()
-                                      << QStringList{inFolder} << both;
+                                      << QStringList{inFolder} << QStringList{inFolder} << both;
+    // The file is looked for first: nothing is even tried.
     QTest::addRow("folder without file") << Missing() << Value(REG_SZ, m_emptyFolder.toLatin1() + '\0')
-                                         << int(NotRead) << QString() << QStringList{} << both;
-    QTest::addRow("neither") << Missing() << Missing() << int(NotRead) << QString() << QStringList{} << both;
+                                         << int(NotRead) << QString() << QStringList{} << QStringList{} << both;
+    QTest::addRow("neither") << Missing() << Missing() << int(NotRead) << QString() << QStringList{}
+                             << QStringList{} << both;
     QTest::addRow("unreadable first") << Unreadable(tool + '\0') << withFile << int(NotRead) << QString()
-                                      << QStringList{inFolder} << both;
+                                      << QStringList{inFolder} << QStringList{inFolder} << both;
     QTest::addRow("unreadable both") << Unreadable(tool + '\0') << Unreadable(folder + '\0') << int(NotRead)
-                                     << QString() << QStringList{} << both;
+                                     << QString() << QStringList{} << QStringList{} << both;
 }
 
 void TestAbout::sysInfo()
@@ -667,6 +732,7 @@ void TestAbout::sysInfo()
     QFETCH(int, read);
     QFETCH(QString, value);
     QFETCH(QStringList, started);
+    QFETCH(QStringList, attempted);
     QFETCH(QList<QByteArray>, asked);
 
     MemoryRegistry registry;
@@ -703,6 +769,7 @@ void TestAbout::sysInfo()
     watcher.Disarm();
 
     QCOMPARE(launches.started, started);
+    QCOMPARE(launches.attempted, attempted);
     QCOMPARE(registry.KeysAsked().mid(askedBefore), asked);
     QCOMPARE(watcher.shown.size(), started.isEmpty() ? 1 : 0);
     for (const MessageBoxWatcher::Shown &box : std::as_const(watcher.shown)) {
@@ -719,10 +786,14 @@ void TestAbout::sysInfo()
 void TestAbout::sysInfoOnThisDesktop()
 {
     // Two folders on PATH: the first holds a tool the list prefers less
-    // than the one in the second. Each writes its marker when started.
+    // than the one in the second. Each writes its marker when started. The
+    // second one's name holds a blank and quotes, which a launcher that
+    // read the path as a command line would split or strip.
     QTemporaryDir earlier;
-    QTemporaryDir later;
-    QVERIFY(earlier.isValid() && later.isValid());
+    QTemporaryDir laterParent;
+    QVERIFY(earlier.isValid() && laterParent.isValid());
+    const QDir later(laterParent.filePath(QStringLiteral("Tool's \"info\" folder")));
+    QVERIFY(QDir().mkpath(later.path()));
     const QStringList &tools = DesktopRegistry::SystemInformationTools();
     QVERIFY(tools.size() >= 2);
     const QString lessPreferred = earlier.filePath(tools.last());

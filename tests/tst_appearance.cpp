@@ -3,10 +3,13 @@
 // on a high-density screen. The suite runs once at the usual density and
 // once with QT_SCALE_FACTOR=2.
 
+#include "application.h"
 #include "controlsupport.h"
 #include "form1.h"
 #include "frmabout.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPixmap>
 #include <QRawFont>
 #include <QStyle>
@@ -64,7 +67,11 @@ private Q_SLOTS:
     void lightSchemeKeepsItsTextColour();
     void aboutLabelsReadOnEveryScheme_data();
     void aboutLabelsReadOnEveryScheme();
+    void linkLooksLikeALinkOnEveryScheme_data();
+    void linkLooksLikeALinkOnEveryScheme();
     void captionsFit();
+    void disclaimerWrapsWithinItsLines_data();
+    void disclaimerWrapsWithinItsLines();
     void fontsHaveTheTurkishLetters();
     void sizeFollowsTheScreenDensity();
 
@@ -174,10 +181,65 @@ void TestAppearance::aboutLabelsReadOnEveryScheme()
     }
 }
 
+void TestAppearance::linkLooksLikeALinkOnEveryScheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("schemeLink");
+    QTest::addColumn<bool>("changedWhileOpen");
+    QTest::addColumn<QColor>("expected");
+
+    const QColor blue(Qt::blue);
+    const QColor readableLink(0x8a, 0xb4, 0xf8);
+    const QColor none;
+    QTest::addRow("light") << false << none << false << blue;
+    QTest::addRow("dark, readable link colour") << true << readableLink << false << readableLink;
+    // The scheme's own link colour would not read, or would read as plain
+    // text: the link shows a lighter blue.
+    QTest::addRow("dark, dark link colour") << true << QColor(0x00, 0x00, 0xcc) << false << none;
+    QTest::addRow("dark, link colour of the text") << true << QColor(0xee, 0xee, 0xee) << false << none;
+    QTest::addRow("dark, then light again") << true << readableLink << true << blue;
+}
+
+void TestAppearance::linkLooksLikeALinkOnEveryScheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, schemeLink);
+    QFETCH(bool, changedWhileOpen);
+    QFETCH(QColor, expected);
+
+    if (dark) {
+        QPalette scheme = DarkScheme();
+        scheme.setColor(QPalette::Link, schemeLink);
+        QApplication::setPalette(scheme);
+    }
+    frmAbout about;
+    about.Load();
+    if (changedWhileOpen)
+        QApplication::setPalette(m_scheme);
+    QCoreApplication::processEvents();
+
+    QVERIFY(about.Label3->IsLink());
+    const QColor link = about.Label3->palette().color(QPalette::WindowText);
+    const QColor plain = about.Label2->palette().color(QPalette::WindowText);
+    const QColor background = about.Label3->palette().color(QPalette::Window);
+    QVERIFY2(Contrast(link, background) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(link.name(), background.name())));
+    QVERIFY2(link != plain, qPrintable(link.name()));
+    if (expected.isValid()) {
+        QCOMPARE(link, expected);
+    } else {
+        // Still blue: blue leads, well ahead of red and green.
+        QVERIFY2(link.blue() > link.red() + 40 && link.blue() > link.green() + 40, qPrintable(link.name()));
+    }
+    // The other labels are no links and keep the plain text colour.
+    QVERIFY(!about.Label2->IsLink());
+    QCOMPARE(about.Label1->palette().color(QPalette::WindowText), plain);
+}
+
 void TestAppearance::captionsFit()
 {
     frmAbout about;
-    about.Load();
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     for (QWidget *window : {static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(&about)}) {
         for (auto *button : window->findChildren<CommandButton *>()) {
             QStyleOptionButton option;
@@ -190,10 +252,14 @@ void TestAppearance::captionsFit()
         }
         for (auto *label : window->findChildren<Label *>()) {
             const QFontMetrics metrics(label->font());
-            const int needed = metrics.horizontalAdvance(label->Caption());
-            QVERIFY2(needed <= label->contentsRect().width(),
-                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->objectName()).arg(needed).arg(label->contentsRect().width())));
-            QVERIFY2(metrics.height() <= label->contentsRect().height() + 1, qPrintable(label->objectName()));
+            // A label of more than one line may wrap its caption.
+            const QRect contents = label->contentsRect();
+            const int needed = label->wordWrap()
+                                   ? metrics.boundingRect(contents, Qt::TextWordWrap, label->Caption()).width()
+                                   : metrics.horizontalAdvance(label->Caption());
+            QVERIFY2(needed <= contents.width(),
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(label->objectName()).arg(needed).arg(contents.width())));
+            QVERIFY2(metrics.height() <= contents.height() + 1, qPrintable(label->objectName()));
         }
         for (auto *frame : window->findChildren<Frame *>()) {
             const int needed = QFontMetrics(frame->font()).horizontalAdvance(frame->Caption());
@@ -204,6 +270,75 @@ void TestAppearance::captionsFit()
         // The widest number a box shows.
         const int needed = QFontMetrics(box->font()).horizontalAdvance(box == m_form->Text3 ? QStringLiteral("99999") : QStringLiteral("49"));
         QVERIFY2(needed <= box->contentsRect().width() - 4, qPrintable(box->objectName()));
+    }
+}
+
+void TestAppearance::disclaimerWrapsWithinItsLines_data()
+{
+    QTest::addColumn<QString>("family");
+    // The fonts a source build may find standing in for Tahoma; the DejaVu
+    // fonts are wider than the design's.
+    QTest::addRow("Liberation Sans") << "Liberation Sans";
+    QTest::addRow("DejaVu Sans") << "DejaVu Sans";
+    QTest::addRow("DejaVu Sans Condensed") << "DejaVu Sans Condensed";
+}
+
+void TestAppearance::disclaimerWrapsWithinItsLines()
+{
+    QFETCH(QString, family);
+    if (!QFontDatabase::hasFamily(family))
+        QSKIP("font not installed");
+
+    frmAbout about;
+    QFont font(family);
+    font.setPointSizeF(DefaultFont().pointSizeF());
+    about.setFont(font);
+    about.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    Label *label = about.lblDisclaimer;
+    QCOMPARE(QFontInfo(label->font()).family(), family);
+
+    // Laid out for two lines (or more, in a smaller font): the caption,
+    // word by word, fits in them.
+    const QFontMetrics metrics(label->font());
+    const QRect contents = label->contentsRect();
+    const int lines = contents.height() / metrics.lineSpacing();
+    QVERIFY(lines >= 2);
+    int used = 1;
+    int width = 0;
+    for (const QString &word : label->Caption().split(QLatin1Char(' '))) {
+        const int advance = metrics.horizontalAdvance(word);
+        QVERIFY2(advance <= contents.width(), qPrintable(word));
+        const int withWord = width == 0 ? advance : width + metrics.horizontalAdvance(QLatin1Char(' ')) + advance;
+        if (withWord <= contents.width()) {
+            width = withWord;
+        } else {
+            ++used;
+            width = advance;
+        }
+    }
+    QVERIFY(used <= lines);
+
+    // What the label shows: where the caption is wider than the label, its
+    // rest stands on the next line, and nothing below the lines it needs.
+    const QImage shown = label->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRgb background = about.palette().color(QPalette::Window).rgb();
+    const auto inkInRows = [&](int top, int bottom) {
+        for (int y = qRound(top * ratio); y < qRound(bottom * ratio) && y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    // Each line is looked at between its x-height and its baseline, where
+    // every small letter has ink and no accent or descender of the lines
+    // above and below reaches.
+    const int spacing = metrics.lineSpacing();
+    for (int line = 0; line <= lines; ++line) {
+        const int baseline = line * spacing + metrics.ascent();
+        QVERIFY2(inkInRows(baseline - metrics.xHeight() + 1, baseline - 1) == (line < used),
+                 qPrintable(QStringLiteral("line %1 of the %2 needed").arg(line + 1).arg(used)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <random>
 #include <set>
 
 using namespace runtime;
@@ -74,10 +76,54 @@ private:
     TimerRandom m_fallback{[] { return 0.0; }, 99u};
 };
 
+// The runtime's own generator with its reseeding left out: a draw takes
+// the engine's words in order, from a state the test chose.
+class UnseededRandom : public RandomGenerator
+{
+public:
+    explicit UnseededRandom(std::uint32_t seed)
+        : m_engine([] { return 0.0; }, seed)
+    {
+    }
+    void Randomize() override {}
+    Single Rnd() override { return m_engine.Rnd(); }
+
+private:
+    TimerRandom m_engine;
+};
+
+// The Mersenne Twister's first word after this seed is 0xFFFFFFEF (found
+// by a search over the seeds; about one in 2^25 will do). A word of
+// 0xFFFFFF80 or more, scaled as a whole by 2^-32 into a Single, rounds up
+// to 1 and would draw a 50.
+constexpr std::uint32_t kSeedOfATopWord = 14784396u;
+
 // The Single that makes the draw yield the number n.
 Single ForNumber(int n)
 {
     return static_cast<Single>((n - 1) / 49.0 + 0.5 / 49.0);
+}
+
+// Where a box shows its caret: the x of a column within the box's cursor
+// rectangle that, over the whole text line, shows the inverse of what the
+// box shows there without a caret (the caret inverts what it covers, as
+// the line edit's own does), or -1.
+int CaretColumn(TextBox &box, const QImage &withoutCaret)
+{
+    const QImage shot = box.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect around = static_cast<QWidget &>(box).inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect line = around.adjusted(0, 1, 0, -2) & box.contentsRect();
+    for (int x = std::max(around.left(), 0); x <= around.right() && x < box.width(); ++x) {
+        bool inverted = !line.isEmpty();
+        for (int y = line.top(); inverted && y <= line.bottom(); ++y) {
+            const QPoint at(qRound(x * ratio), qRound(y * ratio));
+            inverted = (shot.pixel(at) & 0xFFFFFF) == (~withoutCaret.pixel(at) & 0xFFFFFF);
+        }
+        if (inverted)
+            return x;
+    }
+    return -1;
 }
 
 // Makes one chosen property access of one chosen control fail.
@@ -124,6 +170,9 @@ private Q_SLOTS:
     void captions_data();
     void captions();
     void boxesAreReadOnly();
+    void caretInLockedBoxes_data();
+    void caretInLockedBoxes();
+    void caretBlinks();
     void tabCyclesTheButtonsOnly();
     void accessKeys_data();
     void accessKeys();
@@ -133,6 +182,7 @@ private Q_SLOTS:
     void manyColumnsKeepTheRules();
     void scriptedDraws_data();
     void scriptedDraws();
+    void topWordDrawsFortyNine();
 
     void resumeNext_data();
     void resumeNext();
@@ -140,6 +190,8 @@ private Q_SLOTS:
 
     void reset_data();
     void reset();
+    void everyPaletteGroupFollows_data();
+    void everyPaletteGroupFollows();
     void exitEndsAtOnce_data();
     void exitEndsAtOnce();
 
@@ -344,6 +396,99 @@ void TestForm1::boxesAreReadOnly()
     }
 }
 
+void TestForm1::caretInLockedBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("board box on the scheme") << "T5";
+    QTest::addRow("white board box") << "T34";
+    QTest::addRow("highlighted board box") << "T23";
+    QTest::addRow("result box") << "Text(4)";
+    QTest::addRow("counter") << "Text3";
+}
+
+void TestForm1::caretInLockedBoxes()
+{
+    QFETCH(QString, name);
+    // A caret that stays on, so what a grab shows does not hang on the
+    // moment it is taken.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+
+    ScriptedRandom random({ForNumber(23), ForNumber(7), ForNumber(41), ForNumber(15), ForNumber(2), ForNumber(36)});
+    ScopedRandomGenerator scope(random);
+    Play();
+    auto *box = m_form->findChild<TextBox *>(name);
+    QVERIFY(box);
+    const QString text = box->Text();
+    QVERIFY(text.size() >= 1);
+    QVERIFY(box->Locked());
+    const QImage unfocused = box->grab().toImage();
+
+    // A click gives the box the focus and puts the caret where it lands:
+    // here, after the last digit.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->cursorPosition(), int(text.size()));
+    const int atEnd = CaretColumn(*box, unfocused);
+    QVERIFY2(atEnd >= 0, "no caret after a click");
+    // Just where the line edit draws its own caret in a box that is not
+    // locked.
+    box->setReadOnly(false);
+    QCOMPARE(CaretColumn(*box, unfocused), atEnd);
+    box->setReadOnly(true);
+
+    // The arrow keys move it; the caret is drawn where it went.
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->cursorPosition(), 0);
+    const int atStart = CaretColumn(*box, unfocused);
+    QVERIFY2(atStart >= 0, "no caret after Home");
+    QVERIFY(atStart < atEnd);
+    QTest::keyClick(box, Qt::Key_Right);
+    QCOMPARE(box->cursorPosition(), 1);
+    const int afterOne = CaretColumn(*box, unfocused);
+    QVERIFY(afterOne > atStart);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Left);
+    QCOMPARE(box->cursorPosition(), int(text.size()) - 1);
+    QVERIFY(CaretColumn(*box, unfocused) < atEnd);
+
+    // Selecting and copying still work, and change nothing.
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(box->selectedText(), text);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClicks(box, QStringLiteral("8"));
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->Text(), text);
+
+    // Once another box has the focus, this one shows no caret.
+    QTest::mouseClick(&m_form->BoardBox(1), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), &m_form->BoardBox(1));
+    QCOMPARE(CaretColumn(*box, unfocused), -1);
+}
+
+void TestForm1::caretBlinks()
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(200);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+
+    TextBox &box = m_form->BoardBox(42);
+    const QImage unfocused = box.grab().toImage();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QVERIFY(CaretColumn(box, unfocused) >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CaretColumn(box, unfocused), -1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(CaretColumn(box, unfocused) >= 0, 2000);
+    // A move shows it at once.
+    QTRY_COMPARE_WITH_TIMEOUT(CaretColumn(box, unfocused), -1, 2000);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QVERIFY(CaretColumn(box, unfocused) >= 0);
+}
+
 void TestForm1::tabCyclesTheButtonsOnly()
 {
     const QList<QWidget *> forward = {m_form->Command4, m_form->Command2, m_form->Command3, m_form->Command1};
@@ -526,6 +671,27 @@ void TestForm1::scriptedDraws()
     QCOMPARE(random.draws, reseeds);
 }
 
+void TestForm1::topWordDrawsFortyNine()
+{
+    std::mt19937 engine(kSeedOfATopWord);
+    QVERIFY(engine() >= 0xFFFFFF80u);
+
+    // The next value stays below 1, and maps to 49.
+    TimerRandom random([] { return 0.0; }, kSeedOfATopWord);
+    const Single r = random.Rnd();
+    QVERIFY2(r < 1.0f, qPrintable(QString::number(r, 'g', 10)));
+    QCOMPARE(std::floor(static_cast<double>(r) * 49.0 + 1.0), 49.0);
+
+    // A Play whose first candidate comes from that word draws 49 first.
+    UnseededRandom unseeded(kSeedOfATopWord);
+    ScopedRandomGenerator scope(unseeded);
+    Play();
+    QCOMPARE(DrawOrder().first(), 49);
+    QCOMPARE(ResultTexts().last(), QStringLiteral("49"));
+    QVERIFY(CyanBoxes().contains(49));
+    QCOMPARE(CyanBoxes().size(), 6);
+}
+
 void TestForm1::resumeNext_data()
 {
     QTest::addColumn<QString>("fault");
@@ -667,6 +833,77 @@ void TestForm1::reset()
         QVERIFY(!DrawOrder().contains(lastColumn.at(5)));
         QVERIFY(random.reseeds >= 7);
     }
+}
+
+void TestForm1::everyPaletteGroupFollows_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QColor>("schemeBase");
+
+    // A scheme whose window background is not white shows whether the
+    // design's white boxes truly went back to it.
+    const QColor asIs;
+    const QColor tinted(0xf4, 0xee, 0xd8);
+    QTest::addRow("Play") << "O" << asIs;
+    QTest::addRow("Play twice") << "OO" << asIs;
+    QTest::addRow("Play, Reset") << "OS" << asIs;
+    QTest::addRow("Play, tinted scheme") << "O" << tinted;
+    QTest::addRow("Play twice, tinted scheme") << "OO" << tinted;
+    QTest::addRow("Play, Reset, tinted scheme") << "OS" << tinted;
+}
+
+// What a box shows while the window is inactive (About open, another
+// program in front) or disabled comes from the palette's other groups:
+// they must follow every colour change as the active group does.
+void TestForm1::everyPaletteGroupFollows()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QColor, schemeBase);
+
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([original] { QApplication::setPalette(original); });
+    if (schemeBase.isValid()) {
+        QPalette scheme = original;
+        scheme.setColor(QPalette::Base, schemeBase);
+        QApplication::setPalette(scheme);
+        QCoreApplication::processEvents();
+    }
+
+    // Two columns without a number in common, so the second click takes
+    // every highlight of the first away.
+    ScriptedRandom random({ForNumber(23), ForNumber(7), ForNumber(41), ForNumber(15), ForNumber(2), ForNumber(36),
+                           ForNumber(1), ForNumber(16), ForNumber(34), ForNumber(8), ForNumber(47), ForNumber(29)});
+    ScopedRandomGenerator scope(random);
+    for (QChar click : clicks)
+        click == QLatin1Char('O') ? Play() : Reset();
+    QCoreApplication::processEvents();
+
+    const QPalette window = m_form->palette();
+    for (TextBox *box : m_form->findChildren<TextBox *>()) {
+        const QPalette shown = box->palette();
+        const bool scheme = box->BackColor() == kWindowBackground;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QString where = QStringLiteral("%1, group %2").arg(box->objectName()).arg(int(group));
+            for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text}) {
+                // A box on the scheme's background shows the window's own
+                // colours; a box of its own colour shows it in every group.
+                const QColor expected = scheme ? window.color(group, role) : shown.color(QPalette::Active, role);
+                QVERIFY2(shown.color(group, role) == expected,
+                         qPrintable(QStringLiteral("%1, role %2: %3 instead of %4")
+                                        .arg(where).arg(int(role)).arg(shown.color(group, role).name(), expected.name())));
+            }
+        }
+        if (!scheme) {
+            const QColor own(QRgb(((box->BackColor() & 0xFF) << 16) | (box->BackColor() & 0xFF00)
+                                  | ((box->BackColor() >> 16) & 0xFF)));
+            QCOMPARE(shown.color(QPalette::Inactive, QPalette::Base), own);
+        }
+    }
+    // The design's white boxes not drawn last went back to the scheme.
+    if (schemeBase.isValid())
+        for (Integer n : {1, 7, 16, 34})
+            if (m_form->BoardBox(n).BackColor() == kWindowBackground)
+                QCOMPARE(m_form->BoardBox(n).palette().color(QPalette::Inactive, QPalette::Base), schemeBase);
 }
 
 void TestForm1::exitEndsAtOnce_data()
