@@ -66,6 +66,10 @@ const QString kHighlightedDescription = QStringLiteral("Son kolonda çıktı");
 const QString kResultBoxName = QStringLiteral("Sıralı kolonun %1. sayısı");
 const QString kCounterName = QStringLiteral("Oynanan kolon sayısı");
 const QString kRuleName = QStringLiteral("Ayırıcı çizgi");
+// What a screen reader hears after Play (the sorted column, its numbers
+// joined by this) and after Reset.
+const QString kColumnSeparator = QStringLiteral(", ");
+const QString kResetAnnouncement = QStringLiteral("Sayılar silindi, oynanan kolon sayısı sıfırlandı");
 
 // The system menu's Close item stands at this position.
 constexpr Long kCloseItemPosition = 6;
@@ -134,6 +138,7 @@ void Form1::CreateControls()
     Text3 = Add<TextBox>("Text3", 1890, 5040, 1485, 285);
     Text3->SetText(QStringLiteral("0"));
     Text3->SetAccessibleName(kCounterName);
+    Label4->SetLabelFor(Text3);
 
     SetTabOrder({Command1, Command4, Command2, Command3});
 
@@ -248,6 +253,14 @@ void Form1::Command1_Click()
     });
 
     resume([&] { Text3->SetText(CStr(CheckFloat(CDbl(Text3->Text()) + 1.0))); });
+
+    // A screen reader user hears the column without leaving the button.
+    resume([&] {
+        QStringList column;
+        for (Integer index = 1; index <= kColumnSize; ++index)
+            column.append(Text(index).Text());
+        Announce(column.join(kColumnSeparator));
+    });
 }
 
 void Form1::Command2_Click()
@@ -275,4 +288,5 @@ void Form1::Command4_Click()
         Text(ResultIndex).SetText(QString());
         Text(ResultIndex).SetBackColor(kLightRed);
     });
+    Announce(kResetAnnouncement);
 }

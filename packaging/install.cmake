@@ -86,4 +86,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The font that stands in for Tahoma, with the Turkish letters.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Native windows on a Wayland desktop; without it Qt falls back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

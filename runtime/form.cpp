@@ -1,9 +1,12 @@
 #include "form.h"
 
+#include "accessibility.h"
+#include "announcer.h"
 #include "application.h"
 #include "commandbutton.h"
 #include "label.h"
 #include "titlebar.h"
+#include "turkishtranslator.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +36,8 @@ Form::Form(const Design &design)
     , m_design(design)
     , m_systemMenu(*this)
 {
+    InstallAccessibility();
+    TurkishTranslator::Install();
     setWindowTitle(design.caption);
     setFont(DefaultFont());
     setWindowIcon(ProgramIcon());
@@ -200,6 +205,15 @@ void Form::PlaceOnScreen()
     const QRect available = target->availableGeometry();
     const QSize whole = frameGeometry().size();
     move(available.center() - QPoint(whole.width() / 2, whole.height() / 2));
+}
+
+void Form::Announce(const QString &message)
+{
+    // A fresh notification for every message: a screen reader keeps what
+    // it learnt of an object, and would repeat an old message renamed.
+    delete m_announcer;
+    m_announcer = new Announcer(this);
+    m_announcer->Announce(message);
 }
 
 void Form::SetTabOrder(const QList<QWidget *> &order)

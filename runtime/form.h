@@ -16,6 +16,7 @@ namespace runtime {
 class CommandButton;
 class Label;
 class TitleBar;
+class Announcer;
 
 // A window of the program: its design (the controls, created in the order
 // the window lists them), its load event and its life cycle: Load raises
@@ -59,6 +60,8 @@ public:
     void MarkOwnedByRuntime() { m_ownedByRuntime = true; }
     bool WasUnloaded() const { return m_shownBefore && !m_loaded; }
 
+    bool IsDialog() const { return m_design.borderStyle == BorderStyle::FixedDialog; }
+
     ControlsCollection Controls() const { return ControlsCollection(*this); }
     const QList<QWidget *> &ControlList() const { return m_controls; }
     WindowHandle hWnd() { return this; }
@@ -97,6 +100,9 @@ protected:
         ConnectClick(label, [handler]() mutable { RunHandler(handler); });
     }
 
+    // Tells a screen reader what changed, without moving the focus.
+    void Announce(const QString &message);
+
     // The tab order of the controls that take the focus; the first of them
     // has the focus when the window opens.
     void SetTabOrder(const QList<QWidget *> &order);
@@ -130,6 +136,7 @@ private:
     // that the window draws of its own.
     QWidget *m_client = this;
     TitleBar *m_titleBar = nullptr;
+    Announcer *m_announcer = nullptr;
     QSize m_designSize;
     QList<QWidget *> m_controls;
     QList<QWidget *> m_tabOrder;

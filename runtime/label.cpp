@@ -1,5 +1,6 @@
 #include "label.h"
 
+#include "accessibility.h"
 #include "controlsupport.h"
 #include "runtimeerror.h"
 
@@ -36,6 +37,7 @@ void Label::SetLink(bool link)
 {
     m_link = link;
     ApplyForeColor();
+    ForgetAccessible(this);
 }
 
 void Label::ApplyForeColor()

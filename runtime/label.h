@@ -36,6 +36,10 @@ public:
     // What a screen reader says of the label beyond its caption, such as
     // where a link leads.
     void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
+    // The control whose caption this label is, for a screen reader.
+    void SetLabelFor(QWidget *control) { setBuddy(control); }
+    // A link's Click, as an assistive technology raises it.
+    void Click() { Q_EMIT clicked(); }
 
 Q_SIGNALS:
     // A press and release of the left button over the label: its Click.

@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include "application.h"
+#include "turkishtranslator.h"
 
 #include <QMessageBox>
 
@@ -9,6 +10,7 @@ namespace runtime {
 Integer MsgBox(const QString &prompt, Integer buttons, const QString &title)
 {
     Q_UNUSED(buttons) // the program only ever asks for an OK button alone
+    TurkishTranslator::Install();
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? App::Title() : title, prompt,
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MsgBox"));

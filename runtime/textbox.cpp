@@ -29,6 +29,13 @@ TextBox::TextBox(QWidget *parent)
         if (DrawsOwnCaret())
             RestartCaretBlink();
     });
+    // Qt's accessibility interface for a line edit writes an assistive
+    // technology's edits straight into the text, locked or not; a locked
+    // box takes its own text back.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (isReadOnly() && text != m_lockedText)
+            setText(m_lockedText);
+    });
 }
 
 Long TextBox::BackColor() const
@@ -163,6 +170,7 @@ QString TextBox::Text() const
 void TextBox::SetText(const QString &text)
 {
     BeforeAccess(this, "Text", true);
+    m_lockedText = text;
     setText(text);
 }
 
@@ -174,6 +182,7 @@ bool TextBox::Locked() const
 void TextBox::SetLocked(bool locked)
 {
     BeforeAccess(this, "Locked", true);
+    m_lockedText = text();
     setReadOnly(locked);
     // Locked while it has the focus, the box takes the caret over from
     // Qt's line edit, which stops drawing it.

@@ -78,6 +78,8 @@ private:
     QList<QPair<OleColor, QString>> m_colorDescriptions;
     QBasicTimer m_caretBlink;
     bool m_caretShown = false;
+    // The text as the program last set it, which a locked box keeps.
+    QString m_lockedText;
 };
 
 } // namespace runtime

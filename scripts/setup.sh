@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
-          fonts-liberation2 fonts-dejavu-core "$@")
+          fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
 # The test run also listens as a screen reader (through Qt's private
 # accessibility switch), checks the desktop files, builds the .deb and
 # checks it with lintian, and drives the program in a real X server.
@@ -13,6 +13,10 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev libxcb1-dev)
+    # Real desktops: a window manager that ignores the hints, a Wayland
+    # compositor, the tools that drive them, and a screen reader's view
+    # over AT-SPI.
+    packages+=(openbox weston xdotool wmctrl x11-utils dbus-x11 at-spi2-core python3-pyatspi)
 fi
 
 missing=()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace runtime {
+
+// Says something to a screen reader without moving the focus: a
+// notification that assistive technology sees appear, carrying the message
+// as its name. Nothing of it shows on the screen, and it is none of the
+// window's controls. One announcer says one message.
+class Announcer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *window);
+    ~Announcer() override = default;
+
+    void Announce(const QString &message);
+    QString Message() const { return accessibleName(); }
+};
+
+} // namespace runtime
