@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,13 +19,18 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 namespace runtime {
 
 namespace {
 
 // How long after the first show a window manager may take to frame the
 // window before the runtime stops waiting to centre it with its frame.
-constexpr int kFrameWait = 2000;
+constexpr int kFrameWait = 3000;
+// How often the runtime looks for the frame meanwhile: the window manager
+// tells of it in a property, which reaches the window with no event.
+constexpr int kFramePoll = 50;
 
 // The border of a window that draws its own title bar.
 constexpr int kBorder = 1;
@@ -140,9 +146,7 @@ void Form::Show(Integer style)
     if (!m_shownBefore) {
         PlaceOnScreen();
         m_shownBefore = true;
-        m_awaitingFrame = true;
-        // Without a window manager no frame ever comes.
-        QTimer::singleShot(kFrameWait, this, [this] { m_awaitingFrame = false; });
+        AwaitFrame();
         if (!m_tabOrder.isEmpty())
             m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
     }
@@ -188,6 +192,28 @@ bool Form::BlockedByModal() const
 {
     const QWidget *modal = QApplication::activeModalWidget();
     return modal && modal != window();
+}
+
+void Form::AwaitFrame()
+{
+    m_awaitingFrame = true;
+    auto *poll = new QTimer(this);
+    poll->setInterval(kFramePoll);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    connect(poll, &QTimer::timeout, this, [this, poll, clock] {
+        if (m_awaitingFrame && isVisible() && frameGeometry().size() != size()) {
+            m_awaitingFrame = false;
+            PlaceOnScreen();
+        }
+        // Without a window manager no frame ever comes.
+        if (!m_awaitingFrame || clock->elapsed() > kFrameWait) {
+            m_awaitingFrame = false;
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
 }
 
 void Form::PlaceOnScreen()

@@ -118,6 +118,8 @@ private:
     void ConnectClick(CommandButton *button, std::function<void()> handler);
     void ConnectClick(Label *label, std::function<void()> handler);
     void PlaceOnScreen();
+    // Centres the window again once the window manager has framed it.
+    void AwaitFrame();
     // The window that owns this one while it is shown modal.
     QWidget *OwnerForModal() const;
     // Whether a modal window other than this one has the input.

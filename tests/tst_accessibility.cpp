@@ -7,11 +7,19 @@
 #include "frmabout.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -24,14 +32,57 @@ QAccessibleInterface *Interface(QWidget *widget)
     return QAccessible::queryAccessibleInterface(widget);
 }
 
-// Collects the description changes assistive technology is told of.
+// Collects the description changes assistive technology is told of, and
+// the notifications it sees appear (what a screen reader speaks unasked).
 std::set<QObject *> *g_descriptionChanges = nullptr;
+QStringList *g_notifications = nullptr;
 
 void RecordUpdate(QAccessibleEvent *event)
 {
     if (g_descriptionChanges && event->type() == QAccessible::DescriptionChanged)
         g_descriptionChanges->insert(event->object());
+    if (g_notifications && event->type() == QAccessible::ObjectShow) {
+        QAccessibleInterface *shown = event->accessibleInterface();
+        if (shown && shown->role() == QAccessible::Notification)
+            g_notifications->append(shown->text(QAccessible::Name));
+    }
 }
+
+// Runs an action while the About window is open modal over the main
+// window, then closes it with OK.
+void WhileAboutOpen(Form1 &form, const std::function<void(frmAbout &)> &action)
+{
+    QTimer::singleShot(0, [&] {
+        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        QPointer<frmAbout> guard(about);
+        action(*about);
+        if (guard && guard->isVisible())
+            QTest::mouseClick(guard->cmdOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+}
+
+void Press(QWidget *widget)
+{
+    QAccessibleActionInterface *actions = Interface(widget)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Takes the addresses the desktop is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void Open(const QUrl &url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -48,12 +99,20 @@ private Q_SLOTS:
     void everyControlIsNamed();
     void highlightFollowsPlayAndReset();
     void aboutLinkSaysWhereItLeads();
+    void windowsAndPictureRoles();
+    void counterIsLabelled();
+    void playAndResetAreAnnounced();
+    void lockedBoxRefusesAssistiveEdits_data();
+    void lockedBoxRefusesAssistiveEdits();
+    void modalWindowBlocksAssistiveActions();
+    void linkFollowsThroughItsAction();
 
 private:
     QSet<int> Highlighted() const;
 
     std::unique_ptr<Form1> m_form;
     std::set<QObject *> m_changes;
+    QStringList m_notifications;
 };
 
 void TestAccessibility::init()
@@ -63,6 +122,8 @@ void TestAccessibility::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_changes.clear();
     g_descriptionChanges = &m_changes;
+    m_notifications.clear();
+    g_notifications = &m_notifications;
     QAccessible::installUpdateHandler(RecordUpdate);
     // Qt tells assistive technology of changes only while some is
     // listening; the test listens as a screen reader would.
@@ -76,6 +137,7 @@ void TestAccessibility::cleanup()
 {
     QAccessible::installUpdateHandler(nullptr);
     g_descriptionChanges = nullptr;
+    g_notifications = nullptr;
     m_form.reset();
 }
 
@@ -186,6 +248,130 @@ void TestAccessibility::aboutLinkSaysWhereItLeads()
     QCOMPARE(Interface(about.cmdOK)->text(QAccessible::Name), QStringLiteral("Tamam"));
     QCOMPARE(Interface(about.cmdSysInfo)->text(QAccessible::Name), QStringLiteral("Sistem Bilgisi"));
     QCOMPARE(Interface(about.lblVersion)->text(QAccessible::Name), QStringLiteral("Version 2.0.0"));
+}
+
+void TestAccessibility::windowsAndPictureRoles()
+{
+    QCOMPARE(Interface(m_form.get())->role(), QAccessible::Window);
+    QVERIFY(!Interface(m_form.get())->state().modal);
+
+    QAccessible::Role role = QAccessible::NoRole;
+    bool modal = false;
+    QAccessible::Role picture = QAccessible::NoRole;
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        role = Interface(&about)->role();
+        modal = Interface(&about)->state().modal;
+        picture = Interface(about.picIcon)->role();
+    });
+    QCOMPARE(role, QAccessible::Dialog);
+    QVERIFY(modal);
+    QCOMPARE(picture, QAccessible::Graphic);
+}
+
+void TestAccessibility::counterIsLabelled()
+{
+    const auto relations = Interface(m_form->Label4)->relations(QAccessible::Labelled);
+    QCOMPARE(relations.size(), 1);
+    QCOMPARE(relations.first().first->object(), m_form->Text3);
+    const auto labels = Interface(m_form->Text3)->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), m_form->Label4);
+}
+
+void TestAccessibility::playAndResetAreAnnounced()
+{
+    // The focus stays on the button; the column is spoken all the same,
+    // once, as the sorted row shows it.
+    QTest::keyClick(m_form.get(), Qt::Key_O, Qt::AltModifier);
+    QStringList row;
+    for (Integer i = 1; i <= 6; ++i)
+        row << m_form->Text(i).Text();
+    QCOMPARE(m_notifications, QStringList{row.join(QStringLiteral(", "))});
+    QCOMPARE(QApplication::focusWidget(), m_form->Command1);
+
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(m_notifications.size(), 2);
+    QVERIFY(m_notifications.last() != m_notifications.first());
+
+    QTest::mouseClick(m_form->Command4, Qt::LeftButton);
+    QCOMPARE(m_notifications.size(), 3);
+    QVERIFY(m_notifications.last().contains(QStringLiteral("sıfırlandı")));
+    // Nothing of the notifications shows on the screen or joins the
+    // window's controls.
+    QCOMPARE(m_form->Controls().Count(), 64);
+}
+
+void TestAccessibility::lockedBoxRefusesAssistiveEdits_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("board box") << "T1" << "1";
+    QTest::addRow("counter") << "Text3" << "0";
+    QTest::addRow("empty result") << "Text(2)" << "";
+}
+
+void TestAccessibility::lockedBoxRefusesAssistiveEdits()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+
+    auto *box = m_form->findChild<TextBox *>(control);
+    QVERIFY(box);
+    QAccessibleEditableTextInterface *editable = Interface(box)->editableTextInterface();
+    if (editable) {
+        editable->insertText(0, QStringLiteral("7"));
+        editable->replaceText(0, 1, QStringLiteral("X"));
+        editable->deleteText(0, 1);
+    }
+    Interface(box)->setText(QAccessible::Value, QStringLiteral("99"));
+    QCOMPARE(box->Text(), text);
+    QCOMPARE(Interface(box)->text(QAccessible::Value), text);
+}
+
+void TestAccessibility::modalWindowBlocksAssistiveActions()
+{
+    int dialogs = 0;
+    QString counter;
+    WhileAboutOpen(*m_form, [&](frmAbout &) {
+        Press(m_form->Command1);
+        Press(m_form->Command4);
+        Press(m_form->Command2);
+        // Qt's press action animates the click and delivers it later.
+        QTest::qWait(400);
+        counter = m_form->Text3->Text();
+        const auto windows = QApplication::topLevelWidgets();
+        dialogs = static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget *window) {
+            return qobject_cast<frmAbout *>(window) && window->isVisible();
+        }));
+    });
+    QCOMPARE(counter, QStringLiteral("0"));
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(m_form->Text(1).Text(), QString());
+
+    // Once the dialog is closed, the same action plays.
+    Press(m_form->Command1);
+    QTRY_COMPARE(m_form->Text3->Text(), QStringLiteral("1"));
+}
+
+void TestAccessibility::linkFollowsThroughItsAction()
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        role = Interface(about.Label3)->role();
+        name = Interface(about.Label3)->text(QAccessible::Name);
+        Press(about.Label3);
+        Press(about.Label3);
+    });
+    QCOMPARE(role, QAccessible::Link);
+    QVERIFY(name.startsWith(QStringLiteral("https://")));
+    QCOMPARE(recorder.opened.size(), 2);
+    QCOMPARE(recorder.opened.first(), QUrl(name));
 }
 
 QTEST_MAIN(TestAccessibility)

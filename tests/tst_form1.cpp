@@ -741,7 +741,7 @@ void TestForm1::resumeNext()
     else if (fault == QLatin1String("sort"))
         m_form->SetSortProbe(&throwingProbe);
     else if (fault == QLatin1String("counter text"))
-        m_form->Text3->setText(QStringLiteral("abc"));
+        m_form->Text3->SetText(QStringLiteral("abc"));
     else if (fault == QLatin1String("counter write"))
         failing = std::make_unique<FailingAccess>(QStringLiteral("Text3"), "Text", true);
 
