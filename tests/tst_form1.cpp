@@ -434,9 +434,9 @@ void TestForm1::caretInLockedBoxes()
     QVERIFY2(atEnd >= 0, "no caret after a click");
     // Just where the line edit draws its own caret in a box that is not
     // locked.
-    box->setReadOnly(false);
+    box->SetLocked(false);
     QCOMPARE(CaretColumn(*box, unfocused), atEnd);
-    box->setReadOnly(true);
+    box->SetLocked(true);
 
     // The arrow keys move it; the caret is drawn where it went.
     QTest::keyClick(box, Qt::Key_Home);
@@ -741,7 +741,7 @@ void TestForm1::resumeNext()
     else if (fault == QLatin1String("sort"))
         m_form->SetSortProbe(&throwingProbe);
     else if (fault == QLatin1String("counter text"))
-        m_form->Text3->setText(QStringLiteral("abc"));
+        m_form->Text3->SetText(QStringLiteral("abc"));
     else if (fault == QLatin1String("counter write"))
         failing = std::make_unique<FailingAccess>(QStringLiteral("Text3"), "Text", true);
 
