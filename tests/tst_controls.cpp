@@ -45,19 +45,17 @@ class AccessRecorder
 {
 public:
     explicit AccessRecorder(const QObject *control)
-        : m_previous(ControlSupport::SetPropertyAccessHook(
-            [this, control](const QObject *object, const char *property, bool write) {
-                if (object == control)
-                    accesses.append({property, write});
-            }))
+        : m_guard([this, control](const QObject *object, const char *property, bool write) {
+            if (object == control)
+                accesses.append({property, write});
+        })
     {
     }
-    ~AccessRecorder() { ControlSupport::SetPropertyAccessHook(std::move(m_previous)); }
 
     QList<Access> accesses;
 
 private:
-    ControlSupport::PropertyAccessHook m_previous;
+    ControlSupport::ScopedPropertyAccessHook m_guard;
 };
 
 // The error number a late-bound access raised, 0 where it raised none.

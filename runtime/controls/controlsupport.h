@@ -52,7 +52,21 @@ bool TabStop(const QWidget *widget);
 // may throw the runtime's error; unset, it costs one test of an empty
 // function.
 using PropertyAccessHook = std::function<void(const QObject *control, const char *property, bool write)>;
-PropertyAccessHook SetPropertyAccessHook(PropertyAccessHook hook);
+
+// Puts a hook in place until the guard goes, when the previous one
+// returns.
+class ScopedPropertyAccessHook
+{
+public:
+    explicit ScopedPropertyAccessHook(PropertyAccessHook replacement);
+    ~ScopedPropertyAccessHook();
+    ScopedPropertyAccessHook(const ScopedPropertyAccessHook &) = delete;
+    ScopedPropertyAccessHook &operator=(const ScopedPropertyAccessHook &) = delete;
+
+private:
+    PropertyAccessHook m_previous;
+};
+
 void BeforeAccess(const QObject *control, const char *property, bool write);
 
 } // namespace runtime::ControlSupport
