@@ -10,6 +10,7 @@
 #include "vbarray.h"
 
 #include <array>
+#include <utility>
 
 // The main window: the board of the numbers 1 to 49, the result row that
 // shows the latest column in ascending order, the counter of columns
@@ -53,9 +54,24 @@ public:
     // survives Reset.
     runtime::FixedArray<runtime::Integer, 0, 6> DrawnNumbers;
 
-    // Lets a test watch, or fail, the sort of the result row; the program
-    // itself never sets one.
-    void SetSortProbe(Module1::SortProbe *probe) { m_sortProbe = probe; }
+    // Lets a test watch, or fail, the sort of the result row until the
+    // guard goes, when the previous probe (none, in the program) returns.
+    class ScopedSortProbe
+    {
+    public:
+        ScopedSortProbe(Form1 &form, Module1::SortProbe &replacement)
+            : m_form(form)
+            , m_previous(std::exchange(form.m_sortProbe, &replacement))
+        {
+        }
+        ~ScopedSortProbe() { m_form.m_sortProbe = m_previous; }
+        ScopedSortProbe(const ScopedSortProbe &) = delete;
+        ScopedSortProbe &operator=(const ScopedSortProbe &) = delete;
+
+    private:
+        Form1 &m_form;
+        Module1::SortProbe *m_previous;
+    };
 
 protected:
     void CreateControls() override;

@@ -5,18 +5,19 @@
 namespace Module1 {
 
 // Watches the sort at work without changing it: every comparison of two
-// elements and every exchange, told by the elements' indexes. The tests
-// count and replay them through this; a probe may also throw a
+// elements and every exchange, told by the elements' indexes - not their
+// values - as the whole-number Doubles the sort counts in. The tests count
+// and replay them through this; a probe may also throw a
 // runtime::RuntimeError to stand for a failure inside the sort, which then
 // leaves the array as the exchanges made so far left it.
 struct SortProbe
 {
     virtual ~SortProbe() = default;
 
-    // values(first) > values(second) is about to be evaluated.
-    virtual void Compared(double first, double second);
-    // values(a) and values(b) have just been exchanged.
-    virtual void Exchanged(double a, double b);
+    // values(firstIndex) > values(secondIndex) is about to be evaluated.
+    virtual void Compared(double firstIndex, double secondIndex);
+    // values(firstIndex) and values(secondIndex) have just been exchanged.
+    virtual void Exchanged(double firstIndex, double secondIndex);
 };
 
 // Sorts the elements of a one-dimensional array in place, ascending, whatever

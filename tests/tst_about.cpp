@@ -114,7 +114,7 @@ class LaunchRecorder
 {
 public:
     LaunchRecorder()
-        : m_previous(SetProgramStarter([this](const QString &program, qint64 *processId) {
+        : m_guard([this](const QString &program, qint64 *processId) {
             attempted << program;
             const QString found = program.contains(QLatin1Char('/')) ? program
                                                                      : QStandardPaths::findExecutable(program);
@@ -124,10 +124,9 @@ public:
             started << program;
             *processId = 4242;
             return true;
-        }))
+        })
     {
     }
-    ~LaunchRecorder() { SetProgramStarter(std::move(m_previous)); }
     LaunchRecorder(const LaunchRecorder &) = delete;
     LaunchRecorder &operator=(const LaunchRecorder &) = delete;
 
@@ -135,7 +134,7 @@ public:
     QStringList started;
 
 private:
-    ProgramStarter m_previous;
+    ScopedProgramStarter m_guard;
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace runtime;
@@ -160,13 +161,13 @@ private:
 
     std::unique_ptr<Form1> m_form;
     QList<int> m_endStatuses;
-    EndHandler m_previousEnd;
+    std::optional<ScopedEndHandler> m_end;
 };
 
 void TestBadInput::init()
 {
     m_endStatuses.clear();
-    m_previousEnd = SetEndHandler([this](int status) { m_endStatuses.append(status); });
+    m_end.emplace([this](int status) { m_endStatuses.append(status); });
     m_form = std::make_unique<Form1>();
     m_form->Show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -178,7 +179,7 @@ void TestBadInput::init()
 void TestBadInput::cleanup()
 {
     m_form.reset();
-    SetEndHandler(std::move(m_previousEnd));
+    m_end.reset();
 }
 
 void TestBadInput::Give(Input input, TextBox *box, const QString &text)

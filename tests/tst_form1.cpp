@@ -21,6 +21,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -131,20 +132,18 @@ class FailingAccess
 {
 public:
     FailingAccess(QString control, const char *property, bool write, int times = 1)
+        : m_guard([control, property = QByteArray(property), write, times](const QObject *object, const char *name,
+                                                                          bool isWrite) mutable {
+            if (times > 0 && isWrite == write && property == name && object->objectName() == control) {
+                --times;
+                throw RuntimeError::InvalidArgument();
+            }
+        })
     {
-        m_previous = ControlSupport::SetPropertyAccessHook(
-            [control, property = QByteArray(property), write, times](const QObject *object, const char *name,
-                                                                    bool isWrite) mutable {
-                if (times > 0 && isWrite == write && property == name && object->objectName() == control) {
-                    --times;
-                    throw RuntimeError::InvalidArgument();
-                }
-            });
     }
-    ~FailingAccess() { ControlSupport::SetPropertyAccessHook(std::move(m_previous)); }
 
 private:
-    ControlSupport::PropertyAccessHook m_previous;
+    ControlSupport::ScopedPropertyAccessHook m_guard;
 };
 
 class ThrowingSortProbe : public Module1::SortProbe
@@ -205,13 +204,13 @@ private:
 
     std::unique_ptr<Form1> m_form;
     QList<int> m_endStatuses;
-    EndHandler m_previousEnd;
+    std::optional<ScopedEndHandler> m_end;
 };
 
 void TestForm1::init()
 {
     m_endStatuses.clear();
-    m_previousEnd = SetEndHandler([this](int status) { m_endStatuses.append(status); });
+    m_end.emplace([this](int status) { m_endStatuses.append(status); });
     m_form = std::make_unique<Form1>();
     m_form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -220,7 +219,7 @@ void TestForm1::init()
 void TestForm1::cleanup()
 {
     m_form.reset();
-    SetEndHandler(std::move(m_previousEnd));
+    m_end.reset();
 }
 
 QStringList TestForm1::ResultTexts() const
@@ -434,9 +433,9 @@ void TestForm1::caretInLockedBoxes()
     QVERIFY2(atEnd >= 0, "no caret after a click");
     // Just where the line edit draws its own caret in a box that is not
     // locked.
-    box->setReadOnly(false);
+    box->SetLocked(false);
     QCOMPARE(CaretColumn(*box, unfocused), atEnd);
-    box->setReadOnly(true);
+    box->SetLocked(true);
 
     // The arrow keys move it; the caret is drawn where it went.
     QTest::keyClick(box, Qt::Key_Home);
@@ -722,6 +721,7 @@ void TestForm1::resumeNext()
     ScopedRandomGenerator scope(random);
     std::unique_ptr<FailingAccess> failing;
     ThrowingSortProbe throwingProbe;
+    std::optional<Form1::ScopedSortProbe> sortProbe;
 
     if (fault == QLatin1String("reseed"))
         random.failReseedsLeft = 3;
@@ -739,7 +739,7 @@ void TestForm1::resumeNext()
     else if (fault == QLatin1String("read result"))
         failing = std::make_unique<FailingAccess>(QStringLiteral("Text(4)"), "Text", false);
     else if (fault == QLatin1String("sort"))
-        m_form->SetSortProbe(&throwingProbe);
+        sortProbe.emplace(*m_form, throwingProbe);
     else if (fault == QLatin1String("counter text"))
         m_form->Text3->SetText(QStringLiteral("abc"));
     else if (fault == QLatin1String("counter write"))

@@ -42,7 +42,7 @@ public:
     void SetFontName(const QString &name);
     double FontSize() const;
     void SetFontSize(double points);
-    Integer MousePointer() const { return m_mousePointer; }
+    Integer MousePointer() const;
     void SetMousePointer(Integer pointer);
 
     // What a screen reader says of the box: its name, and what a
@@ -66,6 +66,16 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // Qt's own setters for what the design properties above set: the
+    // windows set a box through those, so every change passes the access
+    // hook and a locked box keeps the text the program gave it.
+    using QLineEdit::setReadOnly;
+    using QLineEdit::setText;
+    using QWidget::setCursor;
+    using QWidget::setFocusPolicy;
+    using QWidget::setFont;
+    using QWidget::unsetCursor;
+
     void UpdateDescription();
     bool DrawsOwnCaret() const { return isReadOnly() && hasFocus(); }
     // Shows the caret at once and starts its blinking afresh, as after

@@ -25,9 +25,21 @@ constexpr Integer vbMinimizedNoFocus = 6;
 double Shell(const QString &pathName, Integer windowStyle = vbMinimizedFocus);
 
 // What actually starts a program: true and the process identifier when it
-// started. A test puts its own in place to see what would be started
-// without starting it; the previous one is returned.
+// started. A test puts its own in place with ScopedProgramStarter to see
+// what would be started without starting it; the previous one returns
+// when the guard goes.
 using ProgramStarter = std::function<bool(const QString &program, qint64 *processId)>;
-ProgramStarter SetProgramStarter(ProgramStarter starter);
+
+class ScopedProgramStarter
+{
+public:
+    explicit ScopedProgramStarter(ProgramStarter replacement);
+    ~ScopedProgramStarter();
+    ScopedProgramStarter(const ScopedProgramStarter &) = delete;
+    ScopedProgramStarter &operator=(const ScopedProgramStarter &) = delete;
+
+private:
+    ProgramStarter m_previous;
+};
 
 } // namespace runtime

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 // The resources live in this static library; the linker keeps them only
@@ -171,9 +172,14 @@ void End(int status)
         EndProcess(status);
 }
 
-EndHandler SetEndHandler(EndHandler handler)
+ScopedEndHandler::ScopedEndHandler(EndHandler replacement)
+    : m_previous(std::exchange(CurrentEndHandler(), std::move(replacement)))
 {
-    return std::exchange(CurrentEndHandler(), std::move(handler));
+}
+
+ScopedEndHandler::~ScopedEndHandler()
+{
+    CurrentEndHandler() = std::move(m_previous);
 }
 
 } // namespace runtime

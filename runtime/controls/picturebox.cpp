@@ -1,5 +1,6 @@
 #include "picturebox.h"
 
+#include "controlsupport.h"
 #include "runtimeerror.h"
 
 #include <QPainter>
@@ -27,14 +28,28 @@ void PictureBox::SetPicture(const QIcon &icon)
     update();
 }
 
+bool PictureBox::AutoSize() const
+{
+    ControlSupport::BeforeAccess(this, "AutoSize", false);
+    return m_autoSize;
+}
+
 void PictureBox::SetAutoSize(bool autoSize)
 {
+    ControlSupport::BeforeAccess(this, "AutoSize", true);
     m_autoSize = autoSize;
     FitPicture();
 }
 
+Integer PictureBox::BorderStyle() const
+{
+    ControlSupport::BeforeAccess(this, "BorderStyle", false);
+    return m_borderStyle;
+}
+
 void PictureBox::SetBorderStyle(Integer style)
 {
+    ControlSupport::BeforeAccess(this, "BorderStyle", true);
     if (style != 0 && style != 1)
         throw RuntimeError::InvalidArgument();
     m_borderStyle = style;

@@ -4,8 +4,12 @@
 
 namespace runtime {
 
-// The numeric types the windows' logic is written in. Integer arithmetic
-// that leaves its range raises Overflow instead of wrapping.
+// The numeric types the windows' logic is written in. They are plain C++
+// integers: arithmetic written with + and - on them follows C++ (an
+// Integer sum is computed as int and narrowed back). The language's
+// Overflow comes from the helpers in conversions.h - Increment, CInt,
+// CLng, FloorToInteger, CheckFloat - so the windows do their counting
+// and converting through those.
 using Integer = std::int16_t;
 using Long = std::int32_t;
 using Single = float;

@@ -23,27 +23,36 @@ public:
     explicit CommandButton(QWidget *parent = nullptr);
     ~CommandButton() override = default;
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString &caption) { setText(caption); }
+    QString Caption() const;
+    void SetCaption(const QString &caption);
     bool TabStop() const;
     void SetTabStop(bool tabStop);
     QString FontName() const;
     void SetFontName(const QString &name);
     double FontSize() const;
     void SetFontSize(double points);
-    QString ToolTipText() const { return toolTip(); }
-    void SetToolTipText(const QString &text) { setToolTip(text); }
+    QString ToolTipText() const;
+    void SetToolTipText(const QString &text);
     // The window answers Enter with its Default button and Esc with its
     // Cancel button.
-    bool Default() const { return m_default; }
-    void SetDefault(bool isDefault) { m_default = isDefault; }
-    bool Cancel() const { return m_cancel; }
-    void SetCancel(bool isCancel) { m_cancel = isCancel; }
+    bool Default() const;
+    void SetDefault(bool isDefault);
+    bool Cancel() const;
+    void SetCancel(bool isCancel);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    // Qt's own setters for what the design properties above set; the
+    // windows use those, so every change passes the access hook. Qt's
+    // default button is not the window's Default button either.
+    using QAbstractButton::setText;
+    using QPushButton::setDefault;
+    using QWidget::setFocusPolicy;
+    using QWidget::setFont;
+    using QWidget::setToolTip;
+
     bool m_default = false;
     bool m_cancel = false;
 };

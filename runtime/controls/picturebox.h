@@ -25,9 +25,9 @@ public:
     // An icon shows at its standard size, 32 x 32 pixels.
     void SetPicture(const QIcon &icon);
     const QPixmap &Picture() const { return m_picture; }
-    bool AutoSize() const { return m_autoSize; }
+    bool AutoSize() const;
     void SetAutoSize(bool autoSize);
-    Integer BorderStyle() const { return m_borderStyle; }
+    Integer BorderStyle() const;
     void SetBorderStyle(Integer style);
     // A picture has no caption; a screen reader needs a name for it.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }

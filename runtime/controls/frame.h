@@ -19,14 +19,20 @@ public:
     explicit Frame(QWidget *parent = nullptr);
     ~Frame() override = default;
 
-    QString Caption() const { return title(); }
-    void SetCaption(const QString &caption) { setTitle(caption); }
-    Integer MousePointer() const { return m_mousePointer; }
+    QString Caption() const;
+    void SetCaption(const QString &caption);
+    Integer MousePointer() const;
     void SetMousePointer(Integer pointer);
     // A frame without a caption still needs a name for a screen reader.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
 
 private:
+    // Qt's own setters for what the design properties above set; the
+    // windows use those, so every change passes the access hook.
+    using QGroupBox::setTitle;
+    using QWidget::setCursor;
+    using QWidget::unsetCursor;
+
     Integer m_mousePointer = 0;
 };
 

@@ -25,8 +25,27 @@ Label::Label(QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+QString Label::Caption() const
+{
+    ControlSupport::BeforeAccess(this, "Caption", false);
+    return text();
+}
+
+void Label::SetCaption(const QString &caption)
+{
+    ControlSupport::BeforeAccess(this, "Caption", true);
+    setText(caption);
+}
+
+Long Label::ForeColor() const
+{
+    ControlSupport::BeforeAccess(this, "ForeColor", false);
+    return static_cast<Long>(m_foreColor);
+}
+
 void Label::SetForeColor(Long color)
 {
+    ControlSupport::BeforeAccess(this, "ForeColor", true);
     if (!ControlSupport::IsSystemColor(static_cast<OleColor>(color)) && (static_cast<OleColor>(color) >> 24) != 0)
         throw RuntimeError::InvalidArgument();
     m_foreColor = static_cast<OleColor>(color);
@@ -112,8 +131,15 @@ void Label::UpdateWordWrap()
     setWordWrap(contentsRect().height() >= 2 * fontMetrics().lineSpacing());
 }
 
+Integer Label::MousePointer() const
+{
+    ControlSupport::BeforeAccess(this, "MousePointer", false);
+    return m_mousePointer;
+}
+
 void Label::SetMousePointer(Integer pointer)
 {
+    ControlSupport::BeforeAccess(this, "MousePointer", true);
     ControlSupport::SetMousePointer(this, pointer);
     m_mousePointer = pointer;
 }

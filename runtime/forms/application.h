@@ -34,12 +34,25 @@ QIcon ProgramIcon();
 
 // Ends the program at once: every window closes without raising further
 // events and the process ends with the given status (0 for the program's
-// own Exit). A test can take the ending over with SetEndHandler to watch
-// it without losing the test process.
+// own Exit). A test can take the ending over with ScopedEndHandler to
+// watch it without losing the test process.
 void End(int status = 0);
 
 using EndHandler = std::function<void(int status)>;
-EndHandler SetEndHandler(EndHandler handler);
+
+// Puts a handler in the place of the ending until the guard goes, when
+// the previous one returns.
+class ScopedEndHandler
+{
+public:
+    explicit ScopedEndHandler(EndHandler replacement);
+    ~ScopedEndHandler();
+    ScopedEndHandler(const ScopedEndHandler &) = delete;
+    ScopedEndHandler &operator=(const ScopedEndHandler &) = delete;
+
+private:
+    EndHandler m_previous;
+};
 
 // Whether the desktop session is ending: the windows then close, whatever
 // their system menus still offer.

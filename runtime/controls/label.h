@@ -21,11 +21,11 @@ public:
     explicit Label(QWidget *parent = nullptr);
     ~Label() override = default;
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString &caption) { setText(caption); }
-    Long ForeColor() const { return static_cast<Long>(m_foreColor); }
+    QString Caption() const;
+    void SetCaption(const QString &caption);
+    Long ForeColor() const;
     void SetForeColor(Long color);
-    Integer MousePointer() const { return m_mousePointer; }
+    Integer MousePointer() const;
     void SetMousePointer(Integer pointer);
     // A label that acts as a link keeps looking like one: where the
     // scheme's background would swallow its own colour, it takes the
@@ -56,6 +56,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Qt's own setters for what the design properties above set; the
+    // windows use those, so every change passes the access hook.
+    using QLabel::setText;
+    using QWidget::setCursor;
+    using QWidget::unsetCursor;
+
     void ApplyForeColor();
     QColor LinkColor(const QColor &background) const;
     void UpdateWordWrap();

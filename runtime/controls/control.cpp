@@ -25,6 +25,18 @@ struct KnownProperty
     QMetaProperty property;
 };
 
+// Where the properties of the runtime's own control classes start in a
+// control's meta-object: those of Qt's classes below them (QLineEdit's
+// text and readOnly, QWidget's enabled, ...) come first.
+int FirstDesignProperty(const QMetaObject *meta)
+{
+    int first = meta->propertyCount();
+    for (; meta; meta = meta->superClass())
+        if (qstrncmp(meta->className(), "runtime::", 9) == 0)
+            first = meta->propertyOffset();
+    return first;
+}
+
 QMetaProperty FindProperty(const QWidget *widget, const char *property)
 {
     const QMetaObject *meta = widget->metaObject();
@@ -33,9 +45,10 @@ QMetaProperty FindProperty(const QWidget *widget, const char *property)
         if (entry.meta == meta && entry.name == property)
             return entry.property;
     const int index = meta->indexOfProperty(property);
-    // Only the properties the runtime's controls declare themselves count;
-    // Qt's own (text, font, ...) are not the windows' vocabulary.
-    if (index < QWidget::staticMetaObject.propertyCount() || index < 0)
+    // Only the properties the runtime's controls declare, under their
+    // design names, count; Qt's own are not the windows' vocabulary, and a
+    // late-bound readOnly must not unlock a Locked box.
+    if (index < 0 || index < FirstDesignProperty(meta))
         throw RuntimeError::PropertyNotSupported();
     return known.emplace_back(KnownProperty{meta, property, meta->property(index)}).property;
 }

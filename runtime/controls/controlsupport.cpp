@@ -166,9 +166,14 @@ bool TabStop(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
-PropertyAccessHook SetPropertyAccessHook(PropertyAccessHook hook)
+ScopedPropertyAccessHook::ScopedPropertyAccessHook(PropertyAccessHook replacement)
+    : m_previous(std::exchange(Hook(), std::move(replacement)))
 {
-    return std::exchange(Hook(), std::move(hook));
+}
+
+ScopedPropertyAccessHook::~ScopedPropertyAccessHook()
+{
+    Hook() = std::move(m_previous);
 }
 
 void BeforeAccess(const QObject *control, const char *property, bool write)

@@ -46,11 +46,27 @@ void SetTabStop(QWidget *widget, bool tabStop);
 bool TabStop(const QWidget *widget);
 
 // The access hook lets a test make a chosen property of a chosen control
-// fail, to see how the program's handlers carry on. It is called before
-// every read and write of a control property and may throw the runtime's
-// error; unset, it costs one test of an empty function.
+// fail, to see how the program's handlers carry on. Every accessor of a
+// design property (read and write, by name through Control or by the
+// control's own setter) calls BeforeAccess first, which calls the hook and
+// may throw the runtime's error; unset, it costs one test of an empty
+// function.
 using PropertyAccessHook = std::function<void(const QObject *control, const char *property, bool write)>;
-PropertyAccessHook SetPropertyAccessHook(PropertyAccessHook hook);
+
+// Puts a hook in place until the guard goes, when the previous one
+// returns.
+class ScopedPropertyAccessHook
+{
+public:
+    explicit ScopedPropertyAccessHook(PropertyAccessHook replacement);
+    ~ScopedPropertyAccessHook();
+    ScopedPropertyAccessHook(const ScopedPropertyAccessHook &) = delete;
+    ScopedPropertyAccessHook &operator=(const ScopedPropertyAccessHook &) = delete;
+
+private:
+    PropertyAccessHook m_previous;
+};
+
 void BeforeAccess(const QObject *control, const char *property, bool write);
 
 } // namespace runtime::ControlSupport

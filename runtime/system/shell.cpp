@@ -39,11 +39,14 @@ double Shell(const QString &pathName, Integer windowStyle)
     return static_cast<double>(processId);
 }
 
-ProgramStarter SetProgramStarter(ProgramStarter starter)
+ScopedProgramStarter::ScopedProgramStarter(ProgramStarter replacement)
+    : m_previous(std::exchange(CurrentStarter(), replacement ? std::move(replacement) : StartDetached))
 {
-    if (!starter)
-        starter = StartDetached;
-    return std::exchange(CurrentStarter(), std::move(starter));
+}
+
+ScopedProgramStarter::~ScopedProgramStarter()
+{
+    CurrentStarter() = std::move(m_previous);
 }
 
 } // namespace runtime

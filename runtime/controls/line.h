@@ -28,21 +28,21 @@ public:
     explicit Line(QWidget *parent = nullptr);
     ~Line() override = default;
 
-    int X1() const { return m_x1; }
+    int X1() const;
     void SetX1(int twips);
-    int Y1() const { return m_y1; }
+    int Y1() const;
     void SetY1(int twips);
-    int X2() const { return m_x2; }
+    int X2() const;
     void SetX2(int twips);
-    int Y2() const { return m_y2; }
+    int Y2() const;
     void SetY2(int twips);
     void SetEnds(int x1, int y1, int x2, int y2);
 
-    Long BorderColor() const { return static_cast<Long>(m_borderColor); }
+    Long BorderColor() const;
     void SetBorderColor(Long color);
-    Integer BorderWidth() const { return m_borderWidth; }
+    Integer BorderWidth() const;
     void SetBorderWidth(Integer pixels);
-    Integer BorderStyle() const { return m_borderStyle; }
+    Integer BorderStyle() const;
     void SetBorderStyle(Integer style);
 
 protected:

@@ -176,6 +176,7 @@ void TextBox::SetText(const QString &text)
 
 bool TextBox::Locked() const
 {
+    BeforeAccess(this, "Locked", false);
     return isReadOnly();
 }
 
@@ -192,6 +193,7 @@ void TextBox::SetLocked(bool locked)
 
 bool TextBox::TabStop() const
 {
+    BeforeAccess(this, "TabStop", false);
     return ControlSupport::TabStop(this);
 }
 
@@ -203,6 +205,7 @@ void TextBox::SetTabStop(bool tabStop)
 
 QString TextBox::FontName() const
 {
+    BeforeAccess(this, "FontName", false);
     return ControlSupport::FontName(this);
 }
 
@@ -214,6 +217,7 @@ void TextBox::SetFontName(const QString &name)
 
 double TextBox::FontSize() const
 {
+    BeforeAccess(this, "FontSize", false);
     return ControlSupport::FontSize(this);
 }
 
@@ -221,6 +225,12 @@ void TextBox::SetFontSize(double points)
 {
     BeforeAccess(this, "FontSize", true);
     ControlSupport::SetFontSize(this, points);
+}
+
+Integer TextBox::MousePointer() const
+{
+    BeforeAccess(this, "MousePointer", false);
+    return m_mousePointer;
 }
 
 void TextBox::SetMousePointer(Integer pointer)

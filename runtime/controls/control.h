@@ -24,9 +24,11 @@ public:
 
     bool IsTextBox() const;
 
-    // Sets the property of that name; "Object doesn't support this
-    // property" where the control has none, "Type mismatch" where the
-    // value cannot become the property's type.
+    // Sets or reads the property of that name. Only the design properties
+    // the control declares (BackColor, Text, Locked, Caption, ...) have
+    // names here; any other, Qt's own (text, readOnly, enabled) included,
+    // raises "Object doesn't support this property". Let raises "Type
+    // mismatch" where the value cannot become the property's type.
     template<typename T>
     void Let(const char *property, const T &value) const
     {

@@ -1,0 +1,189 @@
+#include "commandbutton.h"
+#include "control.h"
+#include "controlsupport.h"
+#include "frame.h"
+#include "label.h"
+#include "line.h"
+#include "picturebox.h"
+#include "runtimeerror.h"
+#include "textbox.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace runtime;
+
+namespace {
+
+std::unique_ptr<QWidget> Create(const QString &kind)
+{
+    if (kind == QLatin1String("TextBox"))
+        return std::make_unique<TextBox>();
+    if (kind == QLatin1String("CommandButton"))
+        return std::make_unique<CommandButton>();
+    if (kind == QLatin1String("Label"))
+        return std::make_unique<Label>();
+    if (kind == QLatin1String("Frame"))
+        return std::make_unique<Frame>();
+    if (kind == QLatin1String("Line"))
+        return std::make_unique<Line>();
+    if (kind == QLatin1String("PictureBox"))
+        return std::make_unique<PictureBox>();
+    return nullptr;
+}
+
+struct Access
+{
+    QByteArray property;
+    bool write;
+    bool operator==(const Access &other) const = default;
+};
+
+// Records every access the hook sees on one control.
+class AccessRecorder
+{
+public:
+    explicit AccessRecorder(const QObject *control)
+        : m_guard([this, control](const QObject *object, const char *property, bool write) {
+            if (object == control)
+                accesses.append({property, write});
+        })
+    {
+    }
+
+    QList<Access> accesses;
+
+private:
+    ControlSupport::ScopedPropertyAccessHook m_guard;
+};
+
+// The error number a late-bound access raised, 0 where it raised none.
+template<typename Access>
+int ErrorOf(Access &&access)
+{
+    try {
+        access();
+    } catch (const RuntimeError &error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+} // namespace
+
+// Properties by name on every kind of control the windows place: the
+// design's names are the only vocabulary, Qt's own are refused as any
+// unknown name is, and every access passes the access hook.
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void designPropertyByName_data();
+    void designPropertyByName();
+    void otherPropertyRefused_data();
+    void otherPropertyRefused();
+    void lateBoundReadOnlyDoesNotUnlock();
+};
+
+void TestControls::designPropertyByName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("property");
+
+    const QList<std::pair<QString, QList<QByteArray>>> design = {
+        {QStringLiteral("TextBox"),
+         {"BackColor", "Text", "Locked", "TabStop", "FontName", "FontSize", "MousePointer"}},
+        {QStringLiteral("CommandButton"),
+         {"Caption", "TabStop", "FontName", "FontSize", "ToolTipText", "Default", "Cancel"}},
+        {QStringLiteral("Label"), {"Caption", "ForeColor", "MousePointer"}},
+        {QStringLiteral("Frame"), {"Caption", "MousePointer"}},
+        {QStringLiteral("Line"), {"X1", "Y1", "X2", "Y2", "BorderColor", "BorderWidth", "BorderStyle"}},
+        {QStringLiteral("PictureBox"), {"AutoSize", "BorderStyle"}},
+    };
+    for (const auto &[kind, properties] : design)
+        for (const QByteArray &property : properties)
+            QTest::addRow("%s.%s", qPrintable(kind), property.constData()) << kind << property;
+}
+
+void TestControls::designPropertyByName()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, property);
+
+    const std::unique_ptr<QWidget> widget = Create(kind);
+    const Control item(widget.get());
+    AccessRecorder recorder(widget.get());
+
+    // Read and written back by name: accepted, the value kept, and each
+    // access seen once by the hook.
+    QVariant value;
+    QCOMPARE(ErrorOf([&] { value = item.Get(property.constData()); }), 0);
+    QVERIFY(value.isValid());
+    QCOMPARE(ErrorOf([&] { item.Let(property.constData(), value); }), 0);
+    QCOMPARE(item.Get(property.constData()), value);
+    // Through the control's own accessors, as a window calls them.
+    recorder.accesses.clear();
+    QCOMPARE(widget->property(property.constData()), value);
+    QVERIFY(widget->setProperty(property.constData(), value));
+    QCOMPARE(recorder.accesses, (QList<Access>{{property, false}, {property, true}}));
+}
+
+void TestControls::otherPropertyRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::addRow("TextBox.text") << "TextBox" << QByteArray("text") << QVariant(QStringLiteral("7"));
+    QTest::addRow("TextBox.readOnly") << "TextBox" << QByteArray("readOnly") << QVariant(true);
+    QTest::addRow("TextBox.enabled") << "TextBox" << QByteArray("enabled") << QVariant(false);
+    QTest::addRow("TextBox.maxLength") << "TextBox" << QByteArray("maxLength") << QVariant(1);
+    QTest::addRow("TextBox.font") << "TextBox" << QByteArray("font") << QVariant(QFont());
+    QTest::addRow("TextBox.Caption") << "TextBox" << QByteArray("Caption") << QVariant(QStringLiteral("x"));
+    QTest::addRow("TextBox.objectName") << "TextBox" << QByteArray("objectName") << QVariant(QStringLiteral("T1"));
+    QTest::addRow("CommandButton.text") << "CommandButton" << QByteArray("text") << QVariant(QStringLiteral("x"));
+    QTest::addRow("CommandButton.default") << "CommandButton" << QByteArray("default") << QVariant(true);
+    QTest::addRow("CommandButton.enabled") << "CommandButton" << QByteArray("enabled") << QVariant(false);
+    QTest::addRow("Label.text") << "Label" << QByteArray("text") << QVariant(QStringLiteral("x"));
+    QTest::addRow("Label.Text") << "Label" << QByteArray("Text") << QVariant(QStringLiteral("x"));
+    QTest::addRow("Frame.title") << "Frame" << QByteArray("title") << QVariant(QStringLiteral("x"));
+    QTest::addRow("Frame.BackColor") << "Frame" << QByteArray("BackColor") << QVariant(0);
+    QTest::addRow("Line.visible") << "Line" << QByteArray("visible") << QVariant(false);
+    QTest::addRow("PictureBox.frameShape") << "PictureBox" << QByteArray("frameShape") << QVariant(0);
+    QTest::addRow("TextBox.Colour") << "TextBox" << QByteArray("Colour") << QVariant(0);
+}
+
+void TestControls::otherPropertyRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+
+    const std::unique_ptr<QWidget> widget = Create(kind);
+    widget->setObjectName(QStringLiteral("Control1"));
+    const Control item(widget.get());
+    const QVariant before = widget->property(property.constData());
+
+    QCOMPARE(ErrorOf([&] { item.Let(property.constData(), value); }), ErrorNumber::PropertyNotSupported);
+    QCOMPARE(ErrorOf([&] { item.Get(property.constData()); }), ErrorNumber::PropertyNotSupported);
+    // Refused before anything changed.
+    QCOMPARE(widget->property(property.constData()), before);
+}
+
+void TestControls::lateBoundReadOnlyDoesNotUnlock()
+{
+    TextBox box;
+    box.SetText(QStringLiteral("12"));
+    const Control item(&box);
+    item.Let("Locked", True);
+
+    QCOMPARE(ErrorOf([&] { item.Let("readOnly", false); }), ErrorNumber::PropertyNotSupported);
+    QVERIFY(box.Locked());
+    QVERIFY(box.isReadOnly());
+    QCOMPARE(item.Get("Locked").toBool(), true);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
