@@ -8,6 +8,7 @@
 #include "titlebar.h"
 #include "turkishtranslator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -235,6 +236,9 @@ void Form::PlaceOnScreen()
 
 void Form::Announce(const QString &message)
 {
+    // Nobody to tell while no assistive technology listens.
+    if (!QAccessible::isActive())
+        return;
     // A fresh notification for every message: a screen reader keeps what
     // it learnt of an object, and would repeat an old message renamed.
     delete m_announcer;
