@@ -71,6 +71,20 @@ frame_centred() {
     [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
 }
 
+# Alt+K has just been pressed: the program ends within a second, with
+# status 0.
+expect_ended() {
+    local desktop=$1 log=$2
+    sleep 1
+    if kill -0 "$app" 2>/dev/null; then
+        fail "$desktop: Alt+K did not end the program"
+        return
+    fi
+    wait "$app"
+    local status=$?
+    [ "$status" = 0 ] || fail "$desktop: the program ended with status $status: $(cat "$log")"
+}
+
 size_of() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w"x"h}'; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
@@ -128,14 +142,7 @@ else
         mapped "$about" && fail "openbox: Esc did not close the About window"
     fi
     xdotool windowactivate --sync "$main" key alt+k
-    sleep 1
-    if kill -0 "$app" 2>/dev/null; then
-        fail "openbox: Alt+K did not end the program"
-    else
-        wait "$app"
-        status=$?
-        [ "$status" = 0 ] || fail "openbox: the program ended with status $status"
-    fi
+    expect_ended openbox "$work/openbox.log"
 fi
 
 # --- weston --------------------------------------------------------------
@@ -171,14 +178,7 @@ else
     xdotool key Escape
     sleep 1
     xdotool key alt+k
-    sleep 1
-    if kill -0 "$app" 2>/dev/null; then
-        fail "weston: Alt+K did not end the program"
-    else
-        wait "$app"
-        status=$?
-        [ "$status" = 0 ] || fail "weston: the program ended with status $status: $(cat "$work/wayland.log")"
-    fi
+    expect_ended weston "$work/wayland.log"
 fi
 
 # --- a screen reader's view over AT-SPI ---------------------------------

@@ -12,6 +12,7 @@
 #include "registry.h"
 #include "runtimeerror.h"
 #include "shell.h"
+#include "urlrecorder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -183,18 +184,6 @@ private:
     }
 
     bool m_armed = false;
-};
-
-// Takes the addresses the desktop is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void Open(const QUrl &url) { opened.append(url); }
 };
 
 class TestAbout : public QObject

@@ -5,6 +5,8 @@
 
 #include "form1.h"
 #include "frmabout.h"
+#include "urlrecorder.h"
+#include "whileaboutopen.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -48,22 +50,6 @@ void RecordUpdate(QAccessibleEvent *event)
     }
 }
 
-// Runs an action while the About window is open modal over the main
-// window, then closes it with OK.
-void WhileAboutOpen(Form1 &form, const std::function<void(frmAbout &)> &action)
-{
-    QTimer::singleShot(0, [&] {
-        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
-        if (!about)
-            return;
-        QPointer<frmAbout> guard(about);
-        action(*about);
-        if (guard && guard->isVisible())
-            QTest::mouseClick(guard->cmdOK, Qt::LeftButton);
-    });
-    QTest::mouseClick(form.Command2, Qt::LeftButton);
-}
-
 void Press(QWidget *widget)
 {
     QAccessibleActionInterface *actions = Interface(widget)->actionInterface();
@@ -71,18 +57,6 @@ void Press(QWidget *widget)
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
 }
-
-// Takes the addresses the desktop is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void Open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "frmabout.h"
 #include "messagebox.h"
 #include "titlebar.h"
+#include "whileaboutopen.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -41,7 +42,7 @@ private Q_SLOTS:
     void titleBarOffersOnlyTheWindowsButtons();
 
 private:
-    void WhileAboutOpen(const std::function<void(frmAbout &)> &action);
+    void WhileAboutOpen(const std::function<void(frmAbout &)> &action) { ::WhileAboutOpen(*m_form, action); }
 
     std::unique_ptr<Form1> m_form;
 };
@@ -56,20 +57,6 @@ void TestDesktop::init()
 void TestDesktop::cleanup()
 {
     m_form.reset();
-}
-
-void TestDesktop::WhileAboutOpen(const std::function<void(frmAbout &)> &action)
-{
-    QTimer::singleShot(0, this, [&] {
-        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
-        if (!about)
-            return;
-        QPointer<frmAbout> guard(about);
-        action(*about);
-        if (guard && guard->isVisible())
-            QTest::mouseClick(guard->cmdOK, Qt::LeftButton);
-    });
-    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
 }
 
 void TestDesktop::closeRequestsAreRefused()
