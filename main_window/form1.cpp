@@ -256,10 +256,12 @@ void Form1::Command1_Click()
 
     // A screen reader user hears the column without leaving the button.
     resume([&] {
-        QStringList column;
-        for (Integer index = 1; index <= kColumnSize; ++index)
-            column.append(Text(index).Text());
-        Announce(column.join(kColumnSeparator));
+        Announce([this] {
+            QStringList column;
+            for (Integer index = 1; index <= kColumnSize; ++index)
+                column.append(Text(index).Text());
+            return column.join(kColumnSeparator);
+        });
     });
 }
 

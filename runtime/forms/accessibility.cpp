@@ -4,7 +4,6 @@
 #include "form.h"
 #include "label.h"
 #include "picturebox.h"
-#include "textbox.h"
 
 #include <QAccessibleWidget>
 
@@ -38,11 +37,10 @@ public:
     {
     }
 
+    // Named by its caption, the address, unless given a name of its own.
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
-            return widget()->accessibleName();
-        if (t == QAccessible::Name)
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return static_cast<Label *>(widget())->Caption();
         return QAccessibleWidget::text(t);
     }
@@ -67,7 +65,7 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
     if (auto *label = qobject_cast<Label *>(object); label && label->IsLink())
         return new AccessibleLink(label);
     if (auto *announcer = qobject_cast<Announcer *>(object))
-        return new QAccessibleWidget(announcer, QAccessible::Notification, announcer->Message());
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
     return nullptr;
 }
 

@@ -17,7 +17,6 @@ public:
     ~Announcer() override = default;
 
     void Announce(const QString &message);
-    QString Message() const { return accessibleName(); }
 };
 
 } // namespace runtime

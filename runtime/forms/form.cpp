@@ -197,19 +197,16 @@ bool Form::BlockedByModal() const
 
 void Form::AwaitFrame()
 {
-    m_awaitingFrame = true;
     auto *poll = new QTimer(this);
     poll->setInterval(kFramePoll);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     connect(poll, &QTimer::timeout, this, [this, poll, clock] {
-        if (m_awaitingFrame && isVisible() && frameGeometry().size() != size()) {
-            m_awaitingFrame = false;
+        const bool framed = isVisible() && frameGeometry().size() != size();
+        if (framed)
             PlaceOnScreen();
-        }
         // Without a window manager no frame ever comes.
-        if (!m_awaitingFrame || clock->elapsed() > kFrameWait) {
-            m_awaitingFrame = false;
+        if (framed || clock->elapsed() > kFrameWait) {
             poll->stop();
             poll->deleteLater();
         }
@@ -234,16 +231,17 @@ void Form::PlaceOnScreen()
     move(available.center() - QPoint(whole.width() / 2, whole.height() / 2));
 }
 
-void Form::Announce(const QString &message)
+void Form::Announce(const std::function<QString()> &message)
 {
-    // Nobody to tell while no assistive technology listens.
+    // Nobody to tell while no assistive technology listens; the message is
+    // not even put together then.
     if (!QAccessible::isActive())
         return;
     // A fresh notification for every message: a screen reader keeps what
     // it learnt of an object, and would repeat an old message renamed.
     delete m_announcer;
     m_announcer = new Announcer(this);
-    m_announcer->Announce(message);
+    m_announcer->Announce(message());
 }
 
 void Form::SetTabOrder(const QList<QWidget *> &order)
@@ -253,41 +251,18 @@ void Form::SetTabOrder(const QList<QWidget *> &order)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-// A window that a modal window blocks takes no clicks. The mouse and the
-// access keys never reach it, but an assistive technology's action presses
-// the control directly, so the window refuses it here.
 void Form::ConnectClick(CommandButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
-        if (!BlockedByModal())
-            handler();
-    });
+    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
 void Form::ConnectClick(Label *label, std::function<void()> handler)
 {
-    connect(label, &Label::clicked, this, [this, handler = std::move(handler)] {
-        if (!BlockedByModal())
-            handler();
-    });
+    connect(label, &Label::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
 bool Form::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        // A window manager frames the window after it is first shown; once
-        // the frame's size is known, the window is centred again with it.
-        if (m_awaitingFrame && frameGeometry().size() != size()) {
-            m_awaitingFrame = false;
-            PlaceOnScreen();
-        }
-        break;
-    default:
-        break;
-    }
     if (event->type() == QEvent::WindowActivate) {
         // A modal window that the desktop let the user minimise comes back
         // as soon as the window it blocks is activated: otherwise the
@@ -334,9 +309,12 @@ void Form::resizeEvent(QResizeEvent *event)
     // A compositor may size the native window otherwise (a maximise it
     // forced, a resize binding of its own); back in the normal state the
     // window returns to its design size.
-    if (m_titleBar && size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        QTimer::singleShot(0, this, [this] {
-            if (size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    const auto offDesign = [this] {
+        return size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    };
+    if (m_titleBar && offDesign())
+        QTimer::singleShot(0, this, [this, offDesign] {
+            if (offDesign())
                 resize(m_designSize);
         });
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QEventLoop;
 
 namespace runtime {
@@ -91,17 +93,22 @@ protected:
     template<typename Handler>
     void OnClick(CommandButton *button, Handler handler)
     {
-        ConnectClick(button, [handler]() mutable { RunHandler(handler); });
+        ConnectClick(button, UnlessBlocked(handler));
     }
     // The same for a label that acts as a link.
     template<typename Handler>
     void OnClick(Label *label, Handler handler)
     {
-        ConnectClick(label, [handler]() mutable { RunHandler(handler); });
+        ConnectClick(label, UnlessBlocked(handler));
     }
 
-    // Tells a screen reader what changed, without moving the focus.
-    void Announce(const QString &message);
+    // Tells a screen reader what changed, without moving the focus. The
+    // message is made only while a screen reader listens.
+    void Announce(const std::function<QString()> &message);
+    void Announce(const QString &message)
+    {
+        Announce([&message] { return message; });
+    }
 
     // The tab order of the controls that take the focus; the first of them
     // has the focus when the window opens.
@@ -115,6 +122,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A window that a modal window blocks takes no clicks. The mouse and
+    // the access keys never reach it, but an assistive technology's action
+    // presses the control directly, so the window refuses it here.
+    template<typename Handler>
+    std::function<void()> UnlessBlocked(Handler handler)
+    {
+        return [this, handler]() mutable {
+            if (!BlockedByModal())
+                RunHandler(handler);
+        };
+    }
     void ConnectClick(CommandButton *button, std::function<void()> handler);
     void ConnectClick(Label *label, std::function<void()> handler);
     void PlaceOnScreen();
@@ -147,9 +165,6 @@ private:
     bool m_loaded = false;
     bool m_shownBefore = false;
     bool m_ownedByRuntime = false;
-    // Set from the first show until the window manager has framed the
-    // window, so that the whole window, frame included, is centred.
-    bool m_awaitingFrame = false;
 };
 
 } // namespace runtime

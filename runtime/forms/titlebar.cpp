@@ -1,6 +1,5 @@
 #include "titlebar.h"
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -143,14 +142,6 @@ void TitleBar::mouseReleaseEvent(QMouseEvent *event)
     case Button::None:
         break;
     }
-}
-
-bool TitleBar::event(QEvent *event)
-{
-    // The bar follows the window's caption, icon and activation.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        update();
-    return QWidget::event(event);
 }
 
 } // namespace runtime
