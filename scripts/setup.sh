@@ -3,7 +3,7 @@
 # need, where they are missing. Extra package names may be given.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev libsodium-dev
           fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
 # The test run also listens as a screen reader (through Qt's private
 # accessibility switch), checks the desktop files, builds the .deb and
@@ -17,6 +17,8 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # compositor, the tools that drive them, and a screen reader's view
     # over AT-SPI.
     packages+=(openbox weston xdotool wmctrl x11-utils dbus-x11 at-spi2-core python3-pyatspi)
+    # The randomness battery that reads the draw's stream.
+    packages+=(dieharder)
 fi
 
 missing=()
