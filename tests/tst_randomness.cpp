@@ -30,7 +30,10 @@ constexpr int kNumbers = 49;
 constexpr int kColumnSize = 6;
 constexpr int kPairs = kNumbers * (kNumbers - 1) / 2;
 constexpr long long kMillion = 1'000'000;
-// The chi-squares of the million columns are read at the 1% level.
+// The chi-squares of the million columns are read at the 1% level. A
+// change to the generator gives another stream, and about one stream in
+// thirteen fails one of these eight tests by chance alone: a failure after
+// such a change calls for a look at other keys, not for a key that passes.
 constexpr double kLevel = 0.01;
 
 // Draw positions 1 to 6 of a column, in the order drawn; index 0 unused,
@@ -116,16 +119,78 @@ double ChiSquare(std::span<const long long> counts)
     return sum;
 }
 
+// How a number's draw position moves from one column to the next (0 where
+// it is not drawn): under the rule it is a chain. From position j, or 0,
+// the number is open from position j + 1 on; while a position is drawn,
+// exactly six numbers are refused (this column's earlier ones and the
+// previous column's from this position on never coincide), so each
+// position takes one of the 43 others evenly. The number comes next at
+// k > j with 42^(k - j - 1) / 43^(k - j) and stays out with
+// (42/43)^(6 - j).
+using PositionChain = std::array<std::array<double, kColumnSize + 1>, kColumnSize + 1>;
+
+PositionChain NumberPositionChain()
+{
+    constexpr double kMissed = 42.0 / 43.0;
+    PositionChain chain{};
+    for (int from = 0; from <= kColumnSize; ++from) {
+        for (int to = from + 1; to <= kColumnSize; ++to)
+            chain[At(from)][At(to)] = std::pow(kMissed, to - from - 1) / 43.0;
+        chain[At(from)][0] = std::pow(kMissed, kColumnSize - from);
+    }
+    return chain;
+}
+
+// The chance that the previous column's j-th number comes up again.
+double ReturnChance(int j)
+{
+    return 1.0 - NumberPositionChain()[At(j)][0];
+}
+
+// How much the rule changes the spread of a count over many columns, the
+// count of the columns in which a given number stands at one of these
+// positions, against columns drawn independently: 1 + 2 * the sum over
+// the lags of the correlation between two columns that far apart. A
+// number just drawn is refused for a while, so the counts run more even:
+// 6/7 for a number anywhere in the column, 0.959 at one position. Each
+// number is at a position 1/49 of the time, out of the column 43/49.
+double RuleSpread(std::initializer_list<int> positions)
+{
+    const PositionChain chain = NumberPositionChain();
+    std::array<double, kColumnSize + 1> joint{};
+    double chance = 0;
+    for (int k : positions) {
+        joint[At(k)] = 1.0 / kNumbers;
+        chance += 1.0 / kNumbers;
+    }
+    double correlations = 0;
+    for (int lag = 1; lag <= 400; ++lag) {
+        std::array<double, kColumnSize + 1> next{};
+        for (int from = 0; from <= kColumnSize; ++from)
+            for (int to = 0; to <= kColumnSize; ++to)
+                next[At(to)] += joint[At(from)] * chain[At(from)][At(to)];
+        joint = next;
+        double both = 0;
+        for (int k : positions)
+            both += joint[At(k)];
+        correlations += (both - chance * chance) / (chance * (1 - chance));
+    }
+    return 1 + 2 * correlations;
+}
+
+const double kAnywhereSpread = RuleSpread({1, 2, 3, 4, 5, 6});
+
 // Six different numbers a column: a number's count over many columns
 // varies less than if the six were drawn freely, by (49 - 6) / (49 - 1),
-// so Pearson's statistic of the 49 counts is divided by that before it is
-// read as a chi-square with 48 degrees of freedom (read as it stands, it
-// would let a skew of up to a tenth more pass).
+// and, from column to column, by the rule's spread. Pearson's statistic of
+// the 49 counts is divided by both before it is read as a chi-square with
+// 48 degrees of freedom (read as it stands, it let a number drawn 1.3%
+// too seldom in a million columns pass).
 constexpr double kSixDifferent = static_cast<double>(kNumbers - kColumnSize) / (kNumbers - 1);
 
-double NumbersChiSquare(std::span<const long long> counts)
+double NumbersChiSquare(std::span<const long long> counts, double ruleSpread)
 {
-    return ChiSquare(counts) / kSixDifferent;
+    return ChiSquare(counts) / kSixDifferent / ruleSpread;
 }
 
 // The chi-square, with 1,175 degrees of freedom, of how often each of the
@@ -135,7 +200,10 @@ double NumbersChiSquare(std::span<const long long> counts)
 // 4.57 times as much as free draws would, and across the rest 0.835 times
 // as much (for six different numbers drawn evenly from 49). Each part of
 // Pearson's statistic is divided by its factor, so the sum is a chi-square
-// again.
+// again; the part along the numbers also by the rule's spread. (Across
+// them the rule raises the spread by about 1%, measured over 400 streams
+// of 50,000 columns; that is left in, and makes the test that much
+// stricter.)
 double PairsChiSquare(const std::array<std::array<long long, kNumbers + 1>, kNumbers + 1> &together)
 {
     constexpr double v = kNumbers;
@@ -163,7 +231,7 @@ double PairsChiSquare(const std::array<std::array<long long, kNumbers + 1>, kNum
     for (int a = 1; a <= kNumbers; ++a)
         along += byNumber[At(a)] * byNumber[At(a)];
     along /= v - 2;
-    return along / expected / alongNumbers + (whole - along) / expected / acrossNumbers;
+    return along / expected / alongNumbers / kAnywhereSpread + (whole - along) / expected / acrossNumbers;
 }
 
 // What a stream of columns saw.
@@ -215,16 +283,6 @@ void SimulateColumns(long long count, const TimerRandom::Key &key, ColumnsSeen &
     }
     seen.columns += count;
     seen.candidates += timer.readings;
-}
-
-// The chance that the previous column's j-th number comes up again. While
-// a position is drawn, exactly six numbers are refused (this column's
-// earlier ones and the previous column's from this position on never
-// coincide), so each position takes one of the 43 others evenly. The j-th
-// is open from position j + 1 and missed there 42 times in 43.
-double ReturnChance(int j)
-{
-    return 1.0 - std::pow(42.0 / 43.0, kColumnSize - j);
 }
 
 Column DrawnBy(const Form1 &window)
@@ -315,7 +373,7 @@ void TestRandomness::millionColumnsKeepTheRules()
 void TestRandomness::numbersAreEven()
 {
     const std::array<long long, kNumbers> counts = m_million.Numbers();
-    const double chiSquare = NumbersChiSquare(counts);
+    const double chiSquare = NumbersChiSquare(counts, kAnywhereSpread);
     const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
     qInfo("%lld numbers, %lld to %lld of each: %s", 6 * m_million.columns, *least, *most,
           Verdict(chiSquare, kNumbers - 1).constData());
@@ -345,12 +403,12 @@ void TestRandomness::drawPositionsAreEven_data()
 
 // One number a column at each position: the 49 counts of a position are
 // free draws, apart from the previous column's numbers that the position
-// refuses.
+// refuses, which the rule's spread accounts for.
 void TestRandomness::drawPositionsAreEven()
 {
     QFETCH(int, position);
     const auto &counts = m_million.atPosition[At(position)];
-    const double chiSquare = ChiSquare(std::span(counts).subspan(1));
+    const double chiSquare = ChiSquare(std::span(counts).subspan(1)) / RuleSpread({position});
     qInfo("%s", Verdict(chiSquare, kNumbers - 1).constData());
     QVERIFY2(ChiSquarePValue(chiSquare, kNumbers - 1) >= kLevel, Verdict(chiSquare, kNumbers - 1).constData());
 }
@@ -363,18 +421,18 @@ void TestRandomness::whatAColumnTellsOfTheNext_data()
 }
 
 // The rule's dependence between consecutive columns, measured against what
-// the rule must give: the j-th number of a column comes back in the next
-// with ReturnChance(j), at position k > j with 42^(k - j - 1) / 43^(k - j).
-// The tolerances are about five standard deviations of a million columns.
+// the rule must give (NumberPositionChain). The tolerances are about five
+// standard deviations of a million columns.
 void TestRandomness::whatAColumnTellsOfTheNext()
 {
     QFETCH(int, previous);
+    const PositionChain chain = NumberPositionChain();
     const double pairsOfColumns = static_cast<double>(m_million.columns - 1);
     long long back = 0;
     for (int k = previous + 1; k <= kColumnSize; ++k) {
         const long long times = m_million.returned[At(previous)][At(k)];
         back += times;
-        const double expected = std::pow(42.0, k - previous - 1) / std::pow(43.0, k - previous);
+        const double expected = chain[At(previous)][At(k)];
         QVERIFY2(std::fabs(static_cast<double>(times) / pairsOfColumns - expected) < 0.001,
                  qPrintable(QStringLiteral("back at %1: %2 times, %3 expected").arg(k).arg(times).arg(expected * pairsOfColumns)));
     }
@@ -434,7 +492,8 @@ void TestRandomness::firstColumnAfterStartIsUniform()
     }
 
     const double firstX2 = ChiSquare(drawnFirst);
-    const double anywhereX2 = NumbersChiSquare(anywhere);
+    // No column comes before a start's first, so the rule plays no part.
+    const double anywhereX2 = NumbersChiSquare(anywhere, 1.0);
     qInfo("first number: %s; all six: %s", Verdict(firstX2, 48).constData(), Verdict(anywhereX2, 48).constData());
     QVERIFY2(ChiSquarePValue(firstX2, 48) >= kStartsLevel, Verdict(firstX2, 48).constData());
     QVERIFY2(ChiSquarePValue(anywhereX2, 48) >= kStartsLevel, Verdict(anywhereX2, 48).constData());
