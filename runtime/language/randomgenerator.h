@@ -49,6 +49,9 @@ public:
     // A given key: the same key and the same clock readings give the same
     // values, for tests.
     TimerRandom(Clock clock, const Key &key);
+    // A copy would draw the very numbers its original draws.
+    TimerRandom(const TimerRandom &) = delete;
+    TimerRandom &operator=(const TimerRandom &) = delete;
 
     void Randomize() override;
     Single Rnd() override;
