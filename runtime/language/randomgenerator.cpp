@@ -111,6 +111,7 @@ void TimerRandom::NextBlock()
     // The key stream is the encryption of zeros; its bytes are read as
     // little-endian words, so every machine draws the same numbers.
     std::array<unsigned char, kZeroBlock.size()> bytes;
+    static_assert(sizeof bytes == 4 * kWordsPerBlock);
     crypto_stream_chacha20_xor_ic(bytes.data(), kZeroBlock.data(), bytes.size(), kNonce.data(), m_block++,
                                   m_key.data());
     for (std::size_t i = 0; i < kWordsPerBlock; ++i)
