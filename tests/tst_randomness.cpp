@@ -293,6 +293,13 @@ Column DrawnBy(const Form1 &window)
     return drawn;
 }
 
+// 1st to 6th, for the rows of a draw position.
+QByteArray Ordinal(int position)
+{
+    const char *suffix = position == 1 ? "st" : position == 2 ? "nd" : position == 3 ? "rd" : "th";
+    return QByteArray::number(position) + suffix;
+}
+
 QByteArray Verdict(double chiSquare, double freedom)
 {
     return QStringLiteral("chi-square %1 with %2 degrees of freedom, p = %3")
@@ -398,7 +405,7 @@ void TestRandomness::drawPositionsAreEven_data()
 {
     QTest::addColumn<int>("position");
     for (int k = 1; k <= kColumnSize; ++k)
-        QTest::addRow("drawn %d%s", k, k == 1 ? "st" : k == 2 ? "nd" : k == 3 ? "rd" : "th") << k;
+        QTest::addRow("drawn %s", Ordinal(k).constData()) << k;
 }
 
 // One number a column at each position: the 49 counts of a position are
@@ -417,7 +424,7 @@ void TestRandomness::whatAColumnTellsOfTheNext_data()
 {
     QTest::addColumn<int>("previous");
     for (int j = 1; j <= kColumnSize; ++j)
-        QTest::addRow("previous column's %d%s", j, j == 1 ? "st" : j == 2 ? "nd" : j == 3 ? "rd" : "th") << j;
+        QTest::addRow("previous column's %s", Ordinal(j).constData()) << j;
 }
 
 // The rule's dependence between consecutive columns, measured against what
