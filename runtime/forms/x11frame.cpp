@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -42,6 +43,35 @@ bool Supports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t featur
     return std::find(atoms, atoms + count, feature) != atoms + count;
 }
 
+// Qt describes a title bar without buttons by leaving the decorations out
+// of the window's Motif hints, which window managers read as "decorated as
+// usual"; metacity's estimate of the frame reads the empty decorations
+// field instead, and answers that there is no frame at all. The hints are
+// made to say the same thing outright: a border and a title.
+void SayDecorated(xcb_connection_t *connection, xcb_window_t window)
+{
+    constexpr uint32_t kFunctions = 1u << 0;
+    constexpr uint32_t kDecorations = 1u << 1;
+    constexpr uint32_t kBorder = 1u << 1;
+    constexpr uint32_t kTitle = 1u << 3;
+    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+    if (motif == XCB_ATOM_NONE)
+        return;
+    const ReplyPointer<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, motif, motif, 0, 5), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 20)
+        return;
+    // Flags, functions, decorations, input mode, status.
+    uint32_t hints[5];
+    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
+    if (hints[0] != kFunctions || hints[2] != 0)
+        return;
+    hints[0] |= kDecorations;
+    hints[2] = kBorder | kTitle;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
+}
+
 std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
     const ReplyPointer<xcb_get_property_reply_t> reply(
@@ -74,6 +104,7 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Supports(connection, tree->root, request))
         return std::nullopt;
 
+    SayDecorated(connection, id);
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
