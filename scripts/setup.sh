@@ -17,10 +17,13 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev)
-    # Real desktops: a window manager that ignores the hints, a Wayland
-    # compositor, the tools that drive them, and a screen reader's view
-    # over AT-SPI.
-    packages+=(openbox weston xdotool wmctrl x11-utils dbus-x11 at-spi2-core python3-pyatspi)
+    # Real desktops: X11 window managers (openbox, which ignores the hints,
+    # xfwm4 and metacity), Wayland compositors (weston; sway, tiling, with
+    # XWayland; cage, a kiosk; GNOME's mutter, nested), the tools that
+    # drive them and read their screens, and a screen reader's view over
+    # AT-SPI.
+    packages+=(openbox xfwm4 metacity weston sway xwayland cage mutter dbus-daemon
+               xdotool wmctrl x11-utils x11-apps dbus-x11 at-spi2-core python3-pyatspi)
 fi
 
 missing=()

@@ -37,6 +37,13 @@ chmod 755 "$work"
 velmora=$work/velmora
 cp "$1" "$velmora"
 chmod 755 "$velmora"
+# A sanitizer build reads its suppressions from the source tree, where
+# nobody may not reach: they come beside the copy.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]] && [ -r "${BASH_REMATCH[1]}" ]; then
+    cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+    chmod 644 "$work/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$work/lsan.supp}
+fi
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -90,21 +97,16 @@ expect_ended() {
 
 # --- X servers and their windows ------------------------------------------
 
-free_display() {
-    local number=$1
-    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-    echo "$number"
-}
-
-# Starts an Xvfb of 1024x768 and exports its DISPLAY.
+# Starts an Xvfb of 1024x768 on a display number the server picks itself,
+# so that X servers other programs start meanwhile never collide with it,
+# and exports its DISPLAY.
 start_xvfb() {
-    local number
-    number=$(free_display "${1:-70}")
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    local numberfile=$work/display.$RANDOM
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
     pids+=($!)
-    export DISPLAY=":$number"
-    wait_until 10 xdpyinfo || { echo "FAIL: Xvfb :$number did not start"; exit 1; }
-    last_display=$number
+    wait_until 10 test -s "$numberfile" || { echo "FAIL: Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(head -1 "$numberfile")"
+    wait_until 10 xdpyinfo || { echo "FAIL: Xvfb $DISPLAY does not answer"; exit 1; }
 }
 
 # The id of the visible window of that exact title, if there is one.
@@ -176,7 +178,7 @@ uncovered_point() {
 x11_desktop() {
     local desktop=$1
     shift
-    start_xvfb 70
+    start_xvfb
     "$@" >"$work/$desktop.wm.log" 2>&1 &
     pids+=($!)
     if ! wait_until 15 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS'; then
@@ -272,7 +274,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 weston_desktop() {
     command -v weston >/dev/null || { echo "SKIP part: weston is missing"; return; }
-    start_xvfb 70
+    start_xvfb
     new_runtime weston root
     XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --width=1024 --height=768 --socket=wayland-velmora \
         --idle-time=0 >"$work/weston.wm.log" 2>&1 &
@@ -359,7 +361,7 @@ if what == "content":
 
 sway_desktop() {
     command -v sway >/dev/null || { echo "SKIP part: sway is missing"; return; }
-    start_xvfb 70
+    start_xvfb
     new_runtime sway
     printf 'output * bg #336699 solid_color\n' >"$work/sway.conf"
     chmod 644 "$work/sway.conf"
@@ -423,7 +425,7 @@ sway_desktop() {
 
 cage_desktop() {
     command -v cage >/dev/null || { echo "SKIP part: cage is missing"; return; }
-    start_xvfb 70
+    start_xvfb
     new_runtime cage
     local log=$work/cage.log
     : >"$log"
@@ -483,7 +485,7 @@ cage_desktop() {
 mutter_desktop() {
     command -v mutter >/dev/null && command -v dbus-run-session >/dev/null \
         || { echo "SKIP part: mutter is missing"; return; }
-    start_xvfb 70
+    start_xvfb
     new_runtime mutter
     as_nobody dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-velmora \
         >"$work/mutter.wm.log" 2>&1 &
@@ -533,7 +535,7 @@ atspi_desktop() {
         echo "SKIP part: at-spi2-core or python3-pyatspi is missing"
         return
     fi
-    start_xvfb 70
+    start_xvfb
     eval "$(dbus-launch --sh-syntax)"
     pids+=("$DBUS_SESSION_BUS_PID")
     "$launcher" --launch-immediately >/dev/null 2>&1 &
