@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev lib
 # accessibility switch), checks the desktop files, builds the .deb and
 # checks it with lintian, and drives the program in a real X server.
 if [ "${VELMORA_SETUP:-run}" = test ]; then
-    packages+=(desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev)
+    packages+=(desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev libsm-dev libice-dev)
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev)
