@@ -78,24 +78,14 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     if (!first || OnWayland() || m_form.StartUp() == Form::StartUpPosition::Manual)
         return;
     // Learnt before the window maps, the frame lets the very first picture
-    // of the window stand in the middle of the screen.
+    // of the window stand in the middle of the screen; a window manager
+    // that does not tell it in advance gets the window placed again once
+    // it has framed it.
     std::optional<QMargins> frame;
     if (!OnOffscreen())
         frame = AskFrameExtents(*m_form.windowHandle(), kFrameAnswerWait);
-    if (frame) {
-        const QRect available = (m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen())
-                                    ->availableGeometry();
-        const QSize whole = m_form.size().grownBy(*frame);
-        const QPoint frameTopLeft(available.x() + (available.width() - whole.width()) / 2,
-                                  available.y() + (available.height() - whole.height()) / 2);
-        // The window is created, so this places its client area (Qt tells
-        // the window manager so with the static gravity); the frame goes
-        // around it.
-        m_form.move(frameTopLeft + QPoint(frame->left(), frame->top()));
-        return;
-    }
-    PlaceOnScreen();
-    m_awaitFrame = !OnOffscreen();
+    PlaceOnScreen(frame.value_or(KnownFrame()));
+    m_awaitFrame = !frame && !OnOffscreen();
 }
 
 void DesktopWindow::AfterShow()
@@ -110,17 +100,28 @@ void DesktopWindow::AfterShow()
         AwaitFrame();
 }
 
-void DesktopWindow::PlaceOnScreen()
+QMargins DesktopWindow::KnownFrame() const
+{
+    const QRect whole = m_form.frameGeometry();
+    const QRect client = m_form.geometry();
+    return {client.left() - whole.left(), client.top() - whole.top(), whole.right() - client.right(),
+            whole.bottom() - client.bottom()};
+}
+
+void DesktopWindow::PlaceOnScreen(const QMargins &frame)
 {
     const QScreen *target = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen();
     if (!target)
         return;
+    // The whole window, frame and title bar included, stands in the middle.
     const QRect available = target->availableGeometry();
-    // Where the frame is known, the whole window, title bar included, is
-    // centred rather than its client area.
-    const QSize whole = m_form.frameGeometry().size();
-    m_form.move(available.x() + (available.width() - whole.width()) / 2,
-                available.y() + (available.height() - whole.height()) / 2);
+    const QSize whole = m_form.size().grownBy(frame);
+    const QPoint client = QPoint(available.x() + (available.width() - whole.width()) / 2,
+                                 available.y() + (available.height() - whole.height()) / 2)
+                          + QPoint(frame.left(), frame.top());
+    // move() places the frame where Qt already knows it, else the client
+    // area, which Qt then tells the window manager to keep where it is.
+    m_form.move(client - (m_form.geometry().topLeft() - m_form.pos()));
 }
 
 void DesktopWindow::AwaitFrame()
@@ -132,7 +133,7 @@ void DesktopWindow::AwaitFrame()
     connect(poll, &QTimer::timeout, this, [this, poll, clock] {
         const bool framed = m_form.isVisible() && m_form.frameGeometry().size() != m_form.size();
         if (framed)
-            PlaceOnScreen();
+            PlaceOnScreen(KnownFrame());
         // Without a window manager no frame ever comes.
         if (framed || clock->elapsed() > kFrameWait) {
             poll->stop();

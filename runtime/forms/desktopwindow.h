@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
@@ -71,7 +72,11 @@ private:
     void WatchNativeWindow();
     // The desktop has set the window's state, or confirmed it.
     void DesktopSetState(Qt::WindowStates state);
-    void PlaceOnScreen();
+    // Centres the window with a frame of these margins around it.
+    void PlaceOnScreen(const QMargins &frame);
+    // The frame as Qt knows it so far: none before the window manager has
+    // told it.
+    QMargins KnownFrame() const;
     // Centres the window again once a window manager that did not tell its
     // frame in advance has framed it.
     void AwaitFrame();
