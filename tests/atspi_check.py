@@ -83,7 +83,7 @@ def on_showing(event):
 pyatspi.Registry.registerEventListener(on_showing, 'object:state-changed:showing')
 
 velmora = None
-pump(15, lambda: application() is not None)
+pump(60, lambda: application() is not None)
 velmora = application()
 if velmora is None:
     print('AT-SPI: the program is not on the accessibility bus')
@@ -112,11 +112,11 @@ check(text(box) == '1', 'a locked box took an edit: ' + text(box))
 
 # Play is heard as the sorted column, Reset as cleared.
 press(find(velmora, 'push button', 'Oyna'))
-pump(5, lambda: len(shown) >= 1)
+pump(30, lambda: len(shown) >= 1)
 row = [text(find(velmora, 'text', 'Sıralı kolonun %d. sayısı' % i)) for i in range(1, 7)]
 check(shown[-1:] == [', '.join(row)], 'Play announced %s, the row shows %s' % (shown, row))
 press(find(velmora, 'push button', 'Sıfırla'))
-pump(5, lambda: len(shown) >= 2)
+pump(30, lambda: len(shown) >= 2)
 check(len(shown) == 2 and 'sıfırlandı' in shown[-1], 'Reset announced %s' % shown)
 
 # The About window: a modal dialog with an image and a link that can be
@@ -124,7 +124,7 @@ check(len(shown) == 2 and 'sıfırlandı' in shown[-1], 'Reset announced %s' % s
 # nothing when pressed.
 play = find(main, 'push button', 'Oyna')
 press(find(velmora, 'push button', 'Hakkında...'))
-pump(10, lambda: find(velmora, 'dialog', 'Hakkında...') is not None)
+pump(30, lambda: find(velmora, "dialog", "Hakkında...") is not None)
 dialog = find(velmora, 'dialog', 'Hakkında...')
 check(dialog is not None, 'the About window is not a dialog')
 if dialog is not None:
@@ -150,7 +150,7 @@ if dialog is not None:
     dialogs = [velmora.getChildAtIndex(i) for i in range(velmora.childCount)]
     check(sum(1 for d in dialogs if d is not None and d.getRoleName() == 'dialog') == 1, 'a second About opened')
     press(ok)
-    pump(10, lambda: states(play).contains(pyatspi.STATE_SENSITIVE))
+    pump(30, lambda: states(play).contains(pyatspi.STATE_SENSITIVE))
     check(states(play).contains(pyatspi.STATE_SENSITIVE), 'after the About window the main window cannot be used')
 
 print('\n'.join('AT-SPI: ' + p for p in problems))

@@ -15,9 +15,11 @@
 # sway, cage and mutter refuse to run as root; they run as nobody, with a
 # runtime folder of that user.
 #
-# Every wait polls for what it waits for, with a deadline; where the check
-# is that nothing happens (a refused close), the state is watched for a
-# while instead. Usage: desktops_check.sh VELMORA
+# Every wait polls for what it waits for, with a deadline; the deadlines
+# are long, since they only bound what a machine that is very busy may
+# take, and cost nothing when things go well. Where the check is that
+# nothing happens (a refused close), the state is watched for a while
+# instead. Usage: desktops_check.sh VELMORA
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -86,7 +88,7 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 # Alt+K has been pressed: the program ends with status 0.
 expect_ended() {
     local desktop=$1 pid=$2 log=$3
-    if ! wait_until 10 gone "$pid"; then
+    if ! wait_until 30 gone "$pid"; then
         fail "$desktop: Alt+K did not end the program"
         return
     fi
@@ -104,9 +106,9 @@ start_xvfb() {
     local numberfile=$work/display.$RANDOM
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
     pids+=($!)
-    wait_until 10 test -s "$numberfile" || { echo "FAIL: Xvfb did not start"; exit 1; }
+    wait_until 60 test -s "$numberfile" || { echo "FAIL: Xvfb did not start"; exit 1; }
     export DISPLAY=":$(head -1 "$numberfile")"
-    wait_until 10 xdpyinfo || { echo "FAIL: Xvfb $DISPLAY does not answer"; exit 1; }
+    wait_until 60 xdpyinfo || { echo "FAIL: Xvfb $DISPLAY does not answer"; exit 1; }
 }
 
 # The id of the visible window of that exact title, if there is one.
@@ -145,7 +147,7 @@ screen() { xwd -root -silent | python3 "$here/screen.py" "$@"; }
 # the screen, and stays there.
 check_first_picture() {
     local desktop=$1 title=$2 id first
-    if ! wait_until 10 has_window "$title"; then
+    if ! wait_until 60 has_window "$title"; then
         fail "$desktop: $title did not map"
         return 1
     fi
@@ -181,7 +183,7 @@ x11_desktop() {
     start_xvfb
     "$@" >"$work/$desktop.wm.log" 2>&1 &
     pids+=($!)
-    if ! wait_until 15 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS'; then
+    if ! wait_until 60 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS'; then
         fail "$desktop: the window manager did not start: $(tail -3 "$work/$desktop.wm.log")"
         return
     fi
@@ -213,7 +215,7 @@ x11_desktop() {
         xdotool windowactivate --sync "$main" key alt+h
         if [ "$key" = Escape ]; then
             check_first_picture "$desktop" 'Hakkında...' || return
-        elif ! wait_until 10 has_window 'Hakkında...'; then
+        elif ! wait_until 30 has_window 'Hakkında...'; then
             fail "$desktop: Alt+H opened no About window"
             return
         fi
@@ -226,17 +228,17 @@ x11_desktop() {
             wmctrl -i -c "$about"
             holds_for 1 mapped "$about" || fail "$desktop: the window manager's close closed the About window"
             xdotool windowminimize "$about"
-            wait_until 5 unmapped "$about"
+            wait_until 20 unmapped "$about"
             xdotool windowactivate "$main" 2>/dev/null
-            wait_until 5 mapped "$about" || fail "$desktop: the About window stayed minimised while the main window waits"
+            wait_until 20 mapped "$about" || fail "$desktop: the About window stayed minimised while the main window waits"
         fi
         local point
         point=$(uncovered_point "$main" "$about")
         # shellcheck disable=SC2086
         xdotool mousemove $point click 1
-        wait_until 5 active_is "$about" || fail "$desktop: after a click on the main window the About window lost the keyboard"
+        wait_until 20 active_is "$about" || fail "$desktop: after a click on the main window the About window lost the keyboard"
         xdotool key "$key"
-        wait_until 5 unmapped "$about" || fail "$desktop: $key did not close the About window after a click on the main window"
+        wait_until 20 unmapped "$about" || fail "$desktop: $key did not close the About window after a click on the main window"
     done
 
     xdotool windowactivate --sync "$main" key alt+k
@@ -270,6 +272,14 @@ lines_of() { wc -l <"$1"; }
 last_geometry() { grep -o 'set_window_geometry([^)]*)' "$1" | tail -1; }
 geometry_is() { [ "$(last_geometry "$1")" = "set_window_geometry($2)" ]; }
 protocol_error() { grep -qiE 'protocol error|does not match|is larger than' "$1"; }
+# Whether, after a line of the log, the window took another size and came
+# back to its design size: a maximise or full screen that is over.
+back_to_design() {
+    tail -n +"$2" "$1" | grep -o 'set_window_geometry([^)]*)' | awk '
+        $0 != "set_window_geometry(0, 0, 304, 391)" { away = 1 }
+        away && $0 == "set_window_geometry(0, 0, 304, 391)" { back = 1 }
+        END { exit !back }'
+}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 weston_desktop() {
@@ -279,39 +289,39 @@ weston_desktop() {
     XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --width=1024 --height=768 --socket=wayland-velmora \
         --idle-time=0 >"$work/weston.wm.log" 2>&1 &
     pids+=($!)
-    wait_until 15 test -S "$runtime/wayland-velmora" || { fail "weston did not start"; return; }
+    wait_until 60 test -S "$runtime/wayland-velmora" || { fail "weston did not start"; return; }
     local log=$work/weston.log
     XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-velmora QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
         "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
-    if ! wait_until 15 geometry_is "$log" '0, 0, 304, 391'; then
+    if ! wait_until 60 geometry_is "$log" '0, 0, 304, 391'; then
         fail "weston: the window did not show: $(tail -3 "$log")"
         return
     fi
     grep -q 'set_max_size(304, 391)' "$log" || fail "weston: the compositor was not told the window's size is fixed"
 
-    # The compositor's own maximise and full screen: obeyed while the
-    # protocol requires it, then the window is back at its design size.
+    # The compositor's own maximise and full screen, one after the other
+    # as a user presses them: obeyed while the protocol requires it, then
+    # the window is back at its design size.
     local binding
     for binding in super+shift+m super+shift+f; do
         local before
         before=$(lines_of "$log")
         xdotool key "$binding"
-        wait_until 10 sh -c "tail -n +$before '$log' | grep -q 'configure(1024'" \
-            || fail "weston: $binding reached no configure"
-        wait_until 10 geometry_is "$log" '0, 0, 304, 391' || fail "weston: after $binding the window stays $(last_geometry "$log")"
+        wait_until 30 back_to_design "$log" "$before" \
+            || fail "weston: after $binding the window stays $(last_geometry "$log")"
     done
     alive "$app" || fail "weston: a maximise or full screen ended the program: $(tail -3 "$log")"
     protocol_error "$log" && fail "weston: $(grep -iE 'protocol error|does not match|is larger than' "$log" | head -1)"
 
     # About, and Esc closes it; Alt+K ends the program with status 0.
     xdotool key alt+h
-    wait_until 10 grep -q 'set_title("Hakkında...")' "$log" || fail "weston: Alt+H opened no About window"
+    wait_until 30 grep -q 'set_title("Hakkında...")' "$log" || fail "weston: Alt+H opened no About window"
     local before
     before=$(lines_of "$log")
     xdotool key Escape
-    wait_until 10 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.destroy()'" \
+    wait_until 30 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.destroy()'" \
         || fail "weston: Esc did not close the About window"
     # The keyboard comes back to the main window; where weston leaves it
     # nowhere, the user clicks the window first.
@@ -319,7 +329,7 @@ weston_desktop() {
         local x y
         read -r x y _ <<<"$(screen design)"
         xdotool mousemove $((x - 29 + 150)) $((y - 240 + 10)) click 1
-        wait_until 5 sh -c "tail -n +$before '$log' | grep -q 'wl_keyboard@[0-9]*.enter('"
+        wait_until 20 sh -c "tail -n +$before '$log' | grep -q 'wl_keyboard@[0-9]*.enter('"
     fi
     xdotool key alt+k
     expect_ended weston "$app" "$log"
@@ -367,7 +377,7 @@ sway_desktop() {
     chmod 644 "$work/sway.conf"
     WLR_BACKENDS=x11 WLR_RENDERER=pixman as_nobody sway -c "$work/sway.conf" >"$work/sway.wm.log" 2>&1 &
     pids+=($!)
-    if ! wait_until 20 sh -c "ls '$runtime'/sway-ipc.* && ls '$runtime'/wayland-*"; then
+    if ! wait_until 60 sh -c "ls '$runtime'/sway-ipc.* && ls '$runtime'/wayland-*"; then
         fail "sway did not start: $(tail -3 "$work/sway.wm.log")"
         return
     fi
@@ -378,18 +388,18 @@ sway_desktop() {
     WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland as_nobody "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
-    wait_until 15 sway_query floating Velmora || fail "sway: the main window does not float: $(sway_query rect Velmora)"
+    wait_until 60 sway_query floating Velmora || fail "sway: the main window does not float: $(sway_query rect Velmora)"
 
     # After a click on the blocked main window, Esc and then Enter still
     # reach the About window.
     local key
     for key in Escape Return; do
         xdotool key alt+h
-        if ! wait_until 10 sway_query floating 'Hakkında...'; then
+        if ! wait_until 30 sway_query floating 'Hakkında...'; then
             fail "sway: the About window did not open floating"
             return
         fi
-        wait_until 5 sway_query focused 'Hakkında...'
+        wait_until 20 sway_query focused 'Hakkında...'
         local mx my mw mh ax ay aw ah
         read -r mx my mw mh <<<"$(sway_query rect Velmora)"
         read -r ax ay aw ah <<<"$(sway_query rect 'Hakkında...')"
@@ -398,9 +408,9 @@ sway_desktop() {
         else
             xdotool mousemove $((mx + 20)) $((my + 4)) click 1
         fi
-        wait_until 5 sway_query focused Velmora || note "sway: the click left the focus on the About window"
+        wait_until 20 sway_query focused Velmora || note "sway: the click left the focus on the About window"
         xdotool key "$key"
-        wait_until 5 sway_query absent 'Hakkında...' \
+        wait_until 20 sway_query absent 'Hakkında...' \
             || fail "sway: $key did not close the About window after a click on the main window"
     done
     xdotool key alt+k
@@ -409,7 +419,7 @@ sway_desktop() {
     # The same program under XWayland floats at its size too.
     if command -v Xwayland >/dev/null; then
         swaymsg -s "$sway_ipc" exec "env QT_QPA_PLATFORM=xcb $velmora" >/dev/null
-        if wait_until 20 sway_query floating Velmora xwayland; then
+        if wait_until 60 sway_query floating Velmora xwayland; then
             local size
             size=$(sway_query content Velmora xwayland)
             [ "$size" = 302x365 ] || fail "sway: under XWayland the window is $size, not 302x365"
@@ -417,7 +427,7 @@ sway_desktop() {
             fail "sway: under XWayland the window does not float"
         fi
         xdotool key alt+k
-        wait_until 10 sway_query absent Velmora xwayland || fail "sway: Alt+K did not end the program under XWayland"
+        wait_until 30 sway_query absent Velmora xwayland || fail "sway: Alt+K did not end the program under XWayland"
     else
         echo "SKIP part: Xwayland is missing"
     fi
@@ -436,11 +446,11 @@ cage_desktop() {
     local kiosk=$!
     pids+=($kiosk)
     local app=
-    wait_until 20 pgrep -u nobody -xf "$velmora" || { fail "cage: the program did not start: $(tail -3 "$work/cage.wm.log")"; return; }
+    wait_until 60 pgrep -u nobody -xf "$velmora" || { fail "cage: the program did not start: $(tail -3 "$work/cage.wm.log")"; return; }
     app=$(pgrep -u nobody -xf "$velmora" | head -1)
     # The kiosk gives the window the whole screen; the window takes it after
     # asking back once, and the two stop there.
-    if ! wait_until 20 geometry_is "$log" '0, 0, 1024, 768'; then
+    if ! wait_until 60 geometry_is "$log" '0, 0, 1024, 768'; then
         fail "cage: the window did not take the screen: $(last_geometry "$log")"
         return
     fi
@@ -450,7 +460,7 @@ cage_desktop() {
 
     # Idle: over five seconds no request and no processor time.
     local lines ticks
-    wait_until 10 sh -c "l=\$(wc -l <'$log'); sleep 0.5; [ \"\$l\" = \"\$(wc -l <'$log')\" ]"
+    wait_until 30 sh -c "l=\$(wc -l <'$log'); sleep 0.5; [ \"\$l\" = \"\$(wc -l <'$log')\" ]"
     lines=$(lines_of "$log")
     ticks=$(cpu_ticks "$app")
     sleep 5
@@ -490,7 +500,7 @@ mutter_desktop() {
     as_nobody dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-velmora \
         >"$work/mutter.wm.log" 2>&1 &
     pids+=($!)
-    if ! wait_until 20 test -S "$runtime/wayland-velmora"; then
+    if ! wait_until 60 test -S "$runtime/wayland-velmora"; then
         echo "SKIP part: mutter does not run nested here: $(tail -2 "$work/mutter.wm.log")"
         return
     fi
@@ -498,10 +508,10 @@ mutter_desktop() {
     WAYLAND_DISPLAY=wayland-velmora QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client as_nobody "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
-    wait_until 15 geometry_is "$log" '0, 0, 304, 391' || { fail "mutter: the window did not show"; return; }
+    wait_until 60 geometry_is "$log" '0, 0, 304, 391' || { fail "mutter: the window did not show"; return; }
     grep -q 'set_max_size(304, 391)' "$log" || fail "mutter: the compositor was not told the window's size is fixed"
     local row
-    wait_until 10 sh -c "xwd -root -silent | python3 '$here/screen.py' design" || { fail "mutter: the window is not on the screen"; return; }
+    wait_until 60 sh -c "xwd -root -silent | python3 '$here/screen.py' design" || { fail "mutter: the window is not on the screen"; return; }
     row=$(screen design)
     local x y
     read -r x y _ <<<"$row"
@@ -513,13 +523,13 @@ mutter_desktop() {
     # Esc after a click on the main window closes the About window.
     xdotool mousemove $((mainx + 150)) $((mainy + 10)) click 1
     xdotool key alt+h
-    wait_until 10 grep -q 'set_title("Hakkında...")' "$log" || { fail "mutter: Alt+H opened no About window"; return; }
+    wait_until 30 grep -q 'set_title("Hakkında...")' "$log" || { fail "mutter: Alt+H opened no About window"; return; }
     local before
     before=$(lines_of "$log")
     xdotool mousemove $((mainx + 150)) $((mainy + 10)) click 1
-    wait_until 5 sh -c "tail -n +$before '$log' | grep -q 'wl_pointer@[0-9]*.button'"
+    wait_until 20 sh -c "tail -n +$before '$log' | grep -q 'wl_pointer@[0-9]*.button'"
     xdotool key Escape
-    wait_until 10 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.destroy()'" \
+    wait_until 30 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.destroy()'" \
         || fail "mutter: Esc did not close the About window after a click on the main window"
     protocol_error "$log" && fail "mutter: $(grep -iE 'protocol error' "$log" | head -1)"
     xdotool key alt+k
@@ -544,8 +554,8 @@ atspi_desktop() {
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
-    wait_until 10 has_window Velmora || { fail "AT-SPI: the window did not map"; return; }
-    timeout 90 /usr/bin/python3 "$here/atspi_check.py" || fail "AT-SPI: see above"
+    wait_until 60 has_window Velmora || { fail "AT-SPI: the window did not map"; return; }
+    timeout 300 /usr/bin/python3 "$here/atspi_check.py" || fail "AT-SPI: see above"
     alive "$app" || fail "AT-SPI: the program ended: $(cat "$log")"
 }
 
