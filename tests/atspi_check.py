@@ -7,8 +7,15 @@ Prints what is wrong and exits 1 if anything is."""
 import sys
 import time
 
-import pyatspi
-from gi.repository import GLib
+import gi
+
+gi.require_version('Atspi', '2.0')
+import pyatspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# The program may answer slowly on a busy machine (a sanitizer build, say):
+# each call waits up to 30 s rather than the library's 0.8 s.
+Atspi.set_timeout(30000, 60000)
 
 problems = []
 
