@@ -277,7 +277,7 @@ void TestForm1::controlsAtStart()
     int textBoxes = 0, buttons = 0, frames = 0, labels = 0;
     for (Integer i = 0; i < controls.Count(); ++i) {
         QWidget *widget = controls.Item(i).Widget();
-        QCOMPARE(widget->parentWidget(), m_form.get());
+        QCOMPARE(widget->parentWidget(), m_form->ClientArea());
         textBoxes += qobject_cast<TextBox *>(widget) != nullptr;
         buttons += qobject_cast<CommandButton *>(widget) != nullptr;
         frames += qobject_cast<Frame *>(widget) != nullptr;
