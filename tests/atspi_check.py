@@ -2,8 +2,15 @@
 """Velmora as a screen reader sees it over AT-SPI, with the program already
 running on the accessibility bus: the roles and relations, the locked
 boxes read-only, Play and Reset heard, and the About window a modal
-dialog behind which the main window's controls say they cannot be used.
-Prints what is wrong and exits 1 if anything is."""
+dialog behind which the main window's controls say they cannot be used,
+its link followed only while no message box blocks it. Prints what is
+wrong and exits 1 if anything is.
+
+    atspi_check.py OPENED
+
+OPENED is the file the program's browser stand-in writes each address it
+is asked to open to."""
+import os
 import sys
 import time
 
@@ -18,6 +25,7 @@ from gi.repository import Atspi, GLib  # noqa: E402
 Atspi.set_timeout(30000, 60000)
 
 problems = []
+opened = sys.argv[1]
 
 
 def check(condition, what):
@@ -141,6 +149,34 @@ if dialog is not None:
     check(link is not None and link.name.startswith('https://'), 'the web address is not a link')
     if link is not None:
         check('Press' in actions(link), 'the link cannot be followed')
+        press(link)
+        pump(30, lambda: os.path.exists(opened))
+        check(os.path.exists(opened), 'pressing the link opened nothing')
+        if os.path.exists(opened):
+            os.remove(opened)
+    # With no system-information tool the About window says so in a message
+    # box, its modal child: while that stands, the link cannot be followed.
+    sysinfo = find(dialog, 'push button', 'Sistem Bilgisi')
+    check(sysinfo is not None, 'the About window has no system-information button')
+    if sysinfo is not None and link is not None:
+        press(sysinfo)
+        message = lambda: find(velmora, 'label', 'System Information Is Unavailable At This Time')
+        pump(30, message)
+        check(message() is not None, 'no message that system information is unavailable')
+        check(not states(link).contains(pyatspi.STATE_SENSITIVE), 'behind the message box the link says it can be used')
+        check(not actions(link), 'behind the message box the link offers %s' % actions(link))
+        action = link.queryAction()
+        for i in range(action.nActions):
+            action.doAction(i)
+        pump(1.5)
+        check(not os.path.exists(opened), 'the link was followed behind the message box')
+        if message() is not None:
+            box_window = message().parent
+            while box_window is not None and box_window.getRoleName() not in ('alert', 'dialog'):
+                box_window = box_window.parent
+            press(find(box_window, 'push button'))
+            pump(30, lambda: message() is None)
+            check(message() is None, 'the message box did not close')
     ok = find(dialog, 'push button', 'Tamam')
     check(ok is not None and states(ok).contains(pyatspi.STATE_SENSITIVE), 'the About window cannot be used')
     behind = [find(main, 'push button', name) for name in ('Oyna', 'Sıfırla', 'Hakkında...', 'Çıkış')]

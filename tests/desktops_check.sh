@@ -20,6 +20,7 @@
 # take, and cost nothing when things go well. Where the check is that
 # nothing happens (a refused close), the state is watched for a while
 # instead. Usage: desktops_check.sh VELMORA
+# (DESKTOPS="weston atspi" desktops_check.sh VELMORA runs only those.)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -315,6 +316,28 @@ weston_desktop() {
     alive "$app" || fail "weston: a maximise or full screen ended the program: $(tail -3 "$log")"
     protocol_error "$log" && fail "weston: $(grep -iE 'protocol error|does not match|is larger than' "$log" | head -1)"
 
+    # The title bar the window draws itself moves the window when dragged:
+    # the press hands the move to the compositor, which follows the pointer.
+    # (The first result box stands 28,263 into the window, the middle of
+    # the title bar 13 pixels down.)
+    local x y
+    if read -r x y _ < <(screen design); then
+        local grab=$((x - 29 + 150)) bar=$((y - 250))
+        before=$(lines_of "$log")
+        xdotool mousemove "$grab" "$bar" mousedown 1
+        if wait_until 20 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.move('"; then
+            xdotool mousemove $((grab + 40)) $((bar + 30)) mousemove $((grab + 120)) $((bar + 80))
+            xdotool mouseup 1
+            wait_until 20 sh -c "xwd -root -silent | python3 '$here/screen.py' design | grep -q '^$((x + 120)) $((y + 80)) '" \
+                || fail "weston: a drag on the title bar did not move the window by 120,80 (it stands at $(screen design))"
+        else
+            xdotool mouseup 1
+            fail "weston: a press on the title bar did not hand the move to the compositor"
+        fi
+    else
+        fail "weston: the window's result row is not on the screen"
+    fi
+
     # About, and Esc closes it; Alt+K ends the program with status 0.
     xdotool key alt+h
     wait_until 30 grep -q 'set_title("Hakkında...")' "$log" || fail "weston: Alt+H opened no About window"
@@ -326,7 +349,6 @@ weston_desktop() {
     # The keyboard comes back to the main window; where weston leaves it
     # nowhere, the user clicks the window first.
     if ! wait_until 3 sh -c "tail -n +$before '$log' | grep -q 'wl_keyboard@[0-9]*.enter('"; then
-        local x y
         read -r x y _ <<<"$(screen design)"
         xdotool mousemove $((x - 29 + 150)) $((y - 240 + 10)) click 1
         wait_until 20 sh -c "tail -n +$before '$log' | grep -q 'wl_keyboard@[0-9]*.enter('"
@@ -551,16 +573,29 @@ atspi_desktop() {
     "$launcher" --launch-immediately >/dev/null 2>&1 &
     pids+=($!)
     local log=$work/atspi.log
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$velmora" >"$log" 2>&1 &
+    # The program's PATH holds only a browser stand-in that notes what it
+    # is asked to open (and no system-information tool).
+    mkdir -p "$work/atspi-bin"
+    printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/opened" >"$work/atspi-bin/xdg-open"
+    chmod 755 "$work/atspi-bin/xdg-open"
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u BROWSER \
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PATH="$work/atspi-bin" "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
     wait_until 60 has_window Velmora || { fail "AT-SPI: the window did not map"; return; }
-    timeout 300 /usr/bin/python3 "$here/atspi_check.py" || fail "AT-SPI: see above"
+    timeout 300 /usr/bin/python3 "$here/atspi_check.py" "$work/opened" || fail "AT-SPI: see above"
     alive "$app" || fail "AT-SPI: the program ended: $(cat "$log")"
 }
 
 # Each desktop in an X server of its own, taken down before the next.
+# DESKTOPS (for example "weston atspi") runs only the sections named.
 in_section() {
+    local name=$1
+    [ "$name" = x11_desktop ] && name=$2
+    name=${name%_desktop}
+    if [ -n "${DESKTOPS:-}" ] && [[ " $DESKTOPS " != *" $name "* ]]; then
+        return
+    fi
     local first=${#pids[@]}
     "$@"
     local i
