@@ -17,6 +17,13 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # compositor, the tools that drive them, and a screen reader's view
     # over AT-SPI.
     packages+=(openbox weston xdotool wmctrl x11-utils dbus-x11 at-spi2-core python3-pyatspi)
+    # The Debian package: what debian/control's Build-Depends names beyond
+    # the above (libsodium-dev, debhelper) and build-essential, which
+    # dpkg-buildpackage checks for; reprotest with the tools of its
+    # variations (a faked clock, a file system listing directories in
+    # another order); autopkgtest and what the installed-package test
+    # needs beyond the above (a session bus).
+    packages+=(build-essential debhelper libsodium-dev reprotest faketime disorderfs autopkgtest dbus-daemon)
 fi
 
 missing=()
