@@ -5,7 +5,8 @@
 # from a copy of the project's own files - what git tracks, and new files
 # it does not ignore - so a developer's build trees never reach the source
 # package. The packages and the build's log land in PACKAGE_DIR, for
-# package_check.sh and package_reproducible.sh.
+# package_check.sh and package_reproducible.sh; a failed build leaves its
+# tree there too.
 #
 #   package_build.sh SOURCE_DIR PACKAGE_DIR
 set -euo pipefail
@@ -50,3 +51,5 @@ echo "dpkg-buildpackage -us -uc: $((SECONDS - start)) s (DEB_BUILD_OPTIONS=${DEB
 # What the unit tests in the package build said, if they ran.
 grep -E '^(100% tests passed|[0-9]+% tests passed|The following tests)|Not Run|\*\*\*Failed' "$package_dir/build.log" || true
 (cd "$package_dir" && ls -l -- *.dsc *.tar.* *.deb *.buildinfo *.changes)
+# The checks start from the packages; the unpacked tree and its build go.
+rm -rf "$tree"
