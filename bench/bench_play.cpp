@@ -5,6 +5,8 @@
 // its conversion and its line layout: that is the allocations' floor.
 
 #include "form1.h"
+#include "mersennerandom.h"
+#include "randomgenerator.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -63,6 +65,17 @@ void BM_PlayHandlerOnly(benchmark::State &state)
     QApplication::processEvents();
 }
 BENCHMARK(BM_PlayHandlerOnly)->Unit(benchmark::kMicrosecond);
+
+// The same handler drawing from the Mersenne Twister the program used
+// before, side by side: a click reseeds six times or more.
+void BM_PlayHandlerOnlyOldGenerator(benchmark::State &state)
+{
+    MersenneRandom old;
+    runtime::ScopedRandomGenerator installed(old);
+    MeasureClicks(state, [](Form1 &window) { window.Command1_Click(); });
+    QApplication::processEvents();
+}
+BENCHMARK(BM_PlayHandlerOnlyOldGenerator)->Unit(benchmark::kMicrosecond);
 
 void BM_ResetAndRepaint(benchmark::State &state)
 {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Feeds the words of the runtime's engine, reseeded from the timer before
-# every value as Play does, to Debian's dieharder, and runs every test that
-# comes out WEAK once more. Beside it, the chi-square of the numbers 1-49
-# that the same pattern yields through the draw's mapping.
+# Feeds the words of the runtime's generator, reseeded from the timer
+# before every value as Play does, to Debian's dieharder, and runs every
+# test that comes out WEAK once more. Beside it, the chi-square of the
+# numbers 1-49 that the same pattern yields through the draw's mapping.
 #
 #   bash bench/dieharder.sh              the whole battery: dieharder -a -g 200
 #   bash bench/dieharder.sh NAME...      only the named tests (dieharder -d NAME)
@@ -14,12 +14,16 @@
 #                                        a size, those do not run as in the
 #                                        battery (rgb_minimum_distance at size
 #                                        0 fails dieharder's own generators)
+#   bash bench/dieharder.sh --short      the few quick tests of the test run
+#                                        (about a minute); skipped (status 77)
+#                                        where dieharder is not installed
 #
 # Environment: BUILD_DIR (default build) holds bench/rng_words and
 # bench/rng_candidates; DIEHARDER_SECONDS stops the battery after that
-# many seconds (the reseed costs microseconds per word, so the whole
-# battery takes far longer than one sitting); CANDIDATE_DRAWS (default
-# 4900000) sizes the chi-square. Exits 1 when a test ended FAILED.
+# many seconds (a reseed and a word take half a microsecond, so the stream
+# runs at about 8 MB/s and the whole battery, some 240 GB, takes the best
+# part of a day); CANDIDATE_DRAWS (default 4900000) sizes the chi-square.
+# Exits 1 when a test ended FAILED.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +33,12 @@ candidates=$build/bench/rng_candidates
 if [ ! -x "$words" ] || [ ! -x "$candidates" ]; then
     echo "dieharder.sh: $words or $candidates is missing; build first (bash scripts/build.sh)" >&2
     exit 2
+fi
+if [ "${1:-}" = --short ]; then
+    command -v dieharder >/dev/null || { echo "SKIP: dieharder is missing (apt-get install dieharder)"; exit 77; }
+    # Frequency, runs, birthday spacings, 2-d minimum distance and parking
+    # lot: each reads at most 45 MB of the stream.
+    set -- diehard_birthdays sts_monobit diehard_runs diehard_2dsphere diehard_parking_lot
 fi
 command -v dieharder >/dev/null || bash scripts/setup.sh dieharder || exit 2
 
@@ -54,7 +64,7 @@ limited() {
     fi
 }
 
-echo "# dieharder over the reseed-then-draw stream of the runtime's engine ($(date -u +%FT%TZ))"
+echo "# dieharder over the reseed-then-draw stream of the runtime's generator ($(date -u +%FT%TZ))"
 stopped=0
 if (($# == 0)); then
     limited bash -c 'battery -a' | tee -a "$log" || stopped=1

@@ -1,4 +1,4 @@
-// Writes to standard output the raw 32-bit words of the runtime's engine
+// Writes to standard output the raw 32-bit words of the runtime's generator
 // when it is reseeded from the system timer before every value, the way
 // the Play handler reseeds before every candidate, for statistical
 // batteries that read a raw binary stream (dieharder -g 200).
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         }
     }
 
-    // The program's own generator: seeded from the system's entropy at
+    // The program's own generator: keyed from the operating system at
     // start and reseeded from the time of day, as in the running window.
     runtime::TimerRandom random;
     std::array<std::uint32_t, 4096> buffer{};

@@ -3,27 +3,35 @@
 # need, where they are missing. Extra package names may be given.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libbenchmark-dev
+# What the windows tell the desktop is said in its own terms: X11 through
+# xcb, Wayland through the xdg-shell protocol on Qt's own toplevel, reached
+# through Qt's platform headers. The draw's generator comes from libsodium.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libbenchmark-dev
+          libxcb1-dev libwayland-dev wayland-protocols libsodium-dev
           fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
 # The test run also listens as a screen reader (through Qt's private
 # accessibility switch), checks the desktop files, builds the .deb and
 # checks it with lintian, and drives the program in a real X server.
 if [ "${VELMORA_SETUP:-run}" = test ]; then
-    packages+=(qt6-base-private-dev desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev)
+    packages+=(desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev libsm-dev libice-dev)
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
-    packages+=(clang libclang-rt-14-dev libxcb1-dev)
-    # Real desktops: a window manager that ignores the hints, a Wayland
-    # compositor, the tools that drive them, and a screen reader's view
-    # over AT-SPI.
-    packages+=(openbox weston xdotool wmctrl x11-utils dbus-x11 at-spi2-core python3-pyatspi)
+    packages+=(clang libclang-rt-14-dev)
+    # Real desktops: X11 window managers (openbox, which ignores the hints,
+    # xfwm4 and metacity), Wayland compositors (weston; sway, tiling, with
+    # XWayland; cage, a kiosk; GNOME's mutter, nested), the tools that
+    # drive them and read their screens, and a screen reader's view over
+    # AT-SPI.
+    packages+=(openbox xfwm4 metacity weston sway xwayland cage mutter dbus-daemon
+               xdotool wmctrl x11-utils x11-apps dbus-x11 at-spi2-core python3-pyatspi)
+    # The randomness battery that reads the draw's stream.
+    packages+=(dieharder)
     # The Debian package: what debian/control's Build-Depends names beyond
-    # the above (libsodium-dev, debhelper) and build-essential, which
-    # dpkg-buildpackage checks for; reprotest with the tools of its
-    # variations (a faked clock, a file system listing directories in
-    # another order); autopkgtest and what the installed-package test
-    # needs beyond the above (a session bus).
-    packages+=(build-essential debhelper libsodium-dev reprotest faketime disorderfs autopkgtest dbus-daemon)
+    # the above (debhelper) and build-essential, which dpkg-buildpackage
+    # checks for; reprotest with the tools of its variations (a faked
+    # clock, a file system listing directories in another order);
+    # autopkgtest.
+    packages+=(build-essential debhelper reprotest faketime disorderfs autopkgtest)
 fi
 
 missing=()

@@ -393,7 +393,7 @@ void TestAbout::controls()
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QWidget *widget = about.findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &about);
+    QCOMPARE(widget->parentWidget(), about.ClientArea());
     QCOMPARE(Control(widget).Get("Caption").toString(), caption);
     QCOMPARE(widget->geometry(), geometry);
     if (color.isValid())

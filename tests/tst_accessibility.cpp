@@ -160,8 +160,21 @@ void TestAccessibility::namesAndRoles()
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(int(iface->role()), role);
     if (iface->role() == QAccessible::EditableText) {
+        // A locked box is read, not edited: read-only, not editable, and
+        // offering no way to edit it.
         QCOMPARE(iface->text(QAccessible::Value), value);
         QVERIFY(iface->state().readOnly);
+        QVERIFY(!iface->state().editable);
+        QVERIFY(!iface->editableTextInterface());
+        QVERIFY(iface->textInterface());
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
+    }
+    if (iface->role() == QAccessible::Button) {
+        QVERIFY(iface->actionInterface());
+        QCOMPARE(iface->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        const QString keys = iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+                                 .value(0);
+        QVERIFY2(keys.startsWith(QStringLiteral("Alt+")), qPrintable(keys));
     }
     if (control == QLatin1String("Command4"))
         QVERIFY(iface->text(QAccessible::Description).startsWith(QStringLiteral("Ödenecek")));
@@ -305,13 +318,27 @@ void TestAccessibility::lockedBoxRefusesAssistiveEdits()
 
 void TestAccessibility::modalWindowBlocksAssistiveActions()
 {
+    // Behind the About window the main window's controls say they cannot
+    // be used and offer nothing to press, though they look as before; a
+    // press sent all the same does nothing.
+    QList<QWidget *> offered, usable, disabledOnScreen;
+    const QList<QWidget *> controls{m_form->Command1, m_form->Command4, m_form->Command2, m_form->Command3,
+                                    &m_form->BoardBox(1), m_form->Text3, m_form->Label4};
     int dialogs = 0;
     QString counter;
-    WhileAboutOpen(*m_form, [&](frmAbout &) {
-        Press(m_form->Command1);
-        Press(m_form->Command4);
-        Press(m_form->Command2);
-        // Qt's press action animates the click and delivers it later.
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        for (QWidget *control : controls) {
+            if (!Interface(control)->state().disabled)
+                usable.append(control);
+            if (QAccessibleActionInterface *actions = Interface(control)->actionInterface();
+                actions && !actions->actionNames().isEmpty())
+                offered.append(control);
+            if (!control->isEnabled())
+                disabledOnScreen.append(control);
+        }
+        QVERIFY(!Interface(about.cmdOK)->state().disabled);
+        for (QWidget *button : {m_form->Command1, m_form->Command4, m_form->Command2})
+            Interface(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTest::qWait(400);
         counter = m_form->Text3->Text();
         const auto windows = QApplication::topLevelWidgets();
@@ -319,11 +346,17 @@ void TestAccessibility::modalWindowBlocksAssistiveActions()
             return qobject_cast<frmAbout *>(window) && window->isVisible();
         }));
     });
+    QCOMPARE(usable, QList<QWidget *>{});
+    QCOMPARE(offered, QList<QWidget *>{});
+    QCOMPARE(disabledOnScreen, QList<QWidget *>{});
     QCOMPARE(counter, QStringLiteral("0"));
     QCOMPARE(dialogs, 1);
     QCOMPARE(m_form->Text(1).Text(), QString());
 
-    // Once the dialog is closed, the same action plays.
+    // Once the dialog is closed, the controls are usable again and the
+    // same action plays.
+    for (QWidget *control : controls)
+        QVERIFY2(!Interface(control)->state().disabled, qPrintable(control->objectName()));
     Press(m_form->Command1);
     QTRY_COMPARE(m_form->Text3->Text(), QStringLiteral("1"));
 }

@@ -9,7 +9,9 @@
 
 #include <QTest>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 
@@ -34,6 +36,9 @@ private Q_SLOTS:
     void arrays();
     void rndStaysBelowOne();
     void reseedingOnOneClockTickStillMoves();
+    void streamIsChaCha20();
+    void timerTakesPartInEveryReseed_data();
+    void timerTakesPartInEveryReseed();
 };
 
 void TestConversions::roundingConversions_data()
@@ -181,7 +186,7 @@ void TestConversions::arrays()
 
 void TestConversions::rndStaysBelowOne()
 {
-    TimerRandom random([] { return 1234.5; }, 1u);
+    TimerRandom random([] { return 1234.5; }, TimerRandom::Key{1});
     double smallest = 1.0;
     double largest = 0.0;
     for (int i = 0; i < 200000; ++i) {
@@ -198,9 +203,9 @@ void TestConversions::rndStaysBelowOne()
 void TestConversions::reseedingOnOneClockTickStillMoves()
 {
     // A clock frozen at one reading: every reseed sees the same time, yet
-    // the values keep changing, because the reseed mixes the engine's own
-    // state in.
-    TimerRandom random([] { return 43200.0; }, 7u);
+    // the values keep changing, because the reseed folds the old key and
+    // the count of reseeds in.
+    TimerRandom random([] { return 43200.0; }, TimerRandom::Key{7});
     std::set<Single> seen;
     for (int i = 0; i < 1000; ++i) {
         random.Randomize();
@@ -208,13 +213,85 @@ void TestConversions::reseedingOnOneClockTickStillMoves()
     }
     QVERIFY2(seen.size() > 990, qPrintable(QString::number(seen.size())));
 
-    // Two generators in the same state and at the same clock reading still
+    // Two generators with the same key and at the same clock reading still
     // agree: the reseed is deterministic, not a hidden second source.
-    TimerRandom first([] { return 10.0; }, 3u);
-    TimerRandom second([] { return 10.0; }, 3u);
-    first.Randomize();
-    second.Randomize();
-    QCOMPARE(first.Rnd(), second.Rnd());
+    TimerRandom first([] { return 10.0; }, TimerRandom::Key{3});
+    TimerRandom second([] { return 10.0; }, TimerRandom::Key{3});
+    for (int i = 0; i < 100; ++i) {
+        first.Randomize();
+        second.Randomize();
+        QCOMPARE(first.Rnd(), second.Rnd());
+    }
+}
+
+// The words are ChaCha20's key stream, read four bytes at a time, least
+// significant first: with the key and nonce all zero, the first two blocks
+// are the published test vectors (RFC 7539, appendix A.1, vectors 1 and 2).
+// The Single takes a word's top 24 bits.
+void TestConversions::streamIsChaCha20()
+{
+    const std::array<std::uint32_t, 32> published{
+        0xade0b876, 0x903df1a0, 0xe56a5d40, 0x28bd8653, 0xb819d2bd, 0x1aed8da0, 0xccef36a8, 0xc70d778b,
+        0x7c5941da, 0x8d485751, 0x3fe02477, 0x374ad8b8, 0xf4b8436a, 0x1ca11815, 0x69b687c3, 0x8665eeb2,
+        0xbee7079f, 0x7a385155, 0x7c97ba98, 0x0d082d73, 0xa0290fcb, 0x6965e348, 0x3e53c612, 0xed7aee32,
+        0x7621b729, 0x434ee69c, 0xb03371d5, 0xd539d874, 0x281fed31, 0x45fb0a51, 0x1f0ae1ac, 0x6f4d794b};
+    TimerRandom words([] { return 0.0; }, TimerRandom::Key{});
+    for (std::size_t i = 0; i < published.size(); ++i)
+        QCOMPARE(words.NextWord(), published[i]);
+
+    TimerRandom values([] { return 0.0; }, TimerRandom::Key{});
+    QCOMPARE(values.Rnd(), static_cast<Single>(0xade0b8) * 0x1p-24f);
+    QCOMPARE(values.Rnd(), static_cast<Single>(0x903df1) * 0x1p-24f);
+}
+
+void TestConversions::timerTakesPartInEveryReseed_data()
+{
+    QTest::addColumn<int>("differentAt");
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<double>("otherReading");
+
+    QTest::addRow("first reseed") << 1 << 30000.0 << 30001.0;
+    QTest::addRow("thousandth reseed") << 1000 << 30000.0 << 30001.0;
+    // Every bit of the reading counts, the last of a fraction too.
+    QTest::addRow("last bit of the reading") << 7 << 30000.0 << std::nextafter(30000.0, 86400.0);
+    QTest::addRow("midnight against noon") << 2 << 0.0 << 43200.0;
+}
+
+// Two generators with one key, given the same timer readings except one:
+// they draw the same values up to that reseed and different ones from it
+// on.
+void TestConversions::timerTakesPartInEveryReseed()
+{
+    QFETCH(int, differentAt);
+    QFETCH(double, reading);
+    QFETCH(double, otherReading);
+    constexpr int kReseeds = 1100;
+
+    // A timer that moves on a millisecond a reading and gives the row's
+    // reading at reseed number differentAt.
+    const auto timer = [differentAt](int &readings, double atDifference) {
+        return [&readings, differentAt, atDifference] {
+            ++readings;
+            return readings == differentAt ? atDifference : 1000.0 + readings * 1e-3;
+        };
+    };
+    int readings = 0;
+    int otherReadings = 0;
+    TimerRandom first(timer(readings, reading), TimerRandom::Key{42});
+    TimerRandom second(timer(otherReadings, otherReading), TimerRandom::Key{42});
+    int differing = 0;
+    for (int i = 1; i <= kReseeds; ++i) {
+        first.Randomize();
+        second.Randomize();
+        const std::uint32_t word = first.NextWord();
+        const std::uint32_t otherWord = second.NextWord();
+        if (i < differentAt)
+            QCOMPARE(word, otherWord);
+        else
+            differing += word != otherWord ? 1 : 0;
+    }
+    QCOMPARE(readings, kReseeds);
+    QCOMPARE(differing, kReseeds - differentAt + 1);
 }
 
 QTEST_APPLESS_MAIN(TestConversions)

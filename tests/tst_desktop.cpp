@@ -1,12 +1,16 @@
 // What the desktop asks of the windows, as the windows answer it: a close
-// request while the Close item is removed, a maximise or full screen for a
-// window of fixed size, a modal window minimised; Qt's own words in
-// Turkish; and the title bar a window draws itself where the desktop
-// leaves that to the program.
+// request while the Close item is removed, and at the end of the session;
+// a maximise, full screen or size imposed on a window of fixed size, a
+// modal window minimised, the window behind a modal one activated; Qt's
+// own words in Turkish; and the title bar a window draws itself where the
+// desktop leaves that to the program. The desktop speaks through Qt's
+// window-system interface, as the platform plugins do.
 
 #include "form1.h"
 #include "frmabout.h"
+#include "memoryregistry.h"
 #include "messagebox.h"
+#include "registrybackend.h"
 #include "titlebar.h"
 #include "whileaboutopen.h"
 
@@ -18,11 +22,33 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
 
 using namespace runtime;
+
+namespace {
+
+using Desktop = QWindowSystemInterface;
+using Now = QWindowSystemInterface::SynchronousDelivery;
+
+// What the desktop says of a window's state.
+void DesktopSetsState(QWidget &window, Qt::WindowStates state)
+{
+    Desktop::handleWindowStateChanged<Now>(window.windowHandle(), state);
+}
+
+// Lets a request the window makes in answer go out.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
 
 class TestDesktop : public QObject
 {
@@ -33,13 +59,21 @@ private Q_SLOTS:
     void cleanup();
 
     void closeRequestsAreRefused();
-    void fixedSizeWindowsStayNormal_data();
-    void fixedSizeWindowsStayNormal();
+    void desktopStatesAreAskedBack_data();
+    void desktopStatesAreAskedBack();
+    void imposedSizeKeepsTheDesign();
     void modalWindowComesBackFromMinimised();
+    void modalWindowTakesTheKeyboard();
+    void keysReachTheModalWindow_data();
+    void keysReachTheModalWindow();
+    void saveRequestKeepsTheRefusal();
+    void systemInformationMessageBelongsToAbout();
     void contextMenuSpeaksTurkish();
     void messageBoxSpeaksTurkish();
     void titleBarOffersOnlyTheWindowsButtons_data();
     void titleBarOffersOnlyTheWindowsButtons();
+    // Last: the program's windows are gone after it.
+    void sessionEndClosesEveryWindow();
 
 private:
     void WhileAboutOpen(const std::function<void(frmAbout &)> &action) { ::WhileAboutOpen(*m_form, action); }
@@ -81,42 +115,184 @@ void TestDesktop::closeRequestsAreRefused()
     QVERIFY(m_form->close());
 }
 
-void TestDesktop::fixedSizeWindowsStayNormal_data()
+void TestDesktop::desktopStatesAreAskedBack_data()
 {
+    QTest::addColumn<bool>("about");
     QTest::addColumn<int>("state");
 
-    QTest::addRow("maximised") << int(Qt::WindowMaximized);
-    QTest::addRow("full screen") << int(Qt::WindowFullScreen);
-    QTest::addRow("both") << int(Qt::WindowMaximized | Qt::WindowFullScreen);
+    QTest::addRow("maximised") << false << int(Qt::WindowMaximized);
+    QTest::addRow("full screen") << false << int(Qt::WindowFullScreen);
+    QTest::addRow("both") << false << int(Qt::WindowMaximized | Qt::WindowFullScreen);
+    QTest::addRow("About maximised") << true << int(Qt::WindowMaximized);
+    QTest::addRow("About minimised") << true << int(Qt::WindowMinimized);
 }
 
-void TestDesktop::fixedSizeWindowsStayNormal()
+void TestDesktop::desktopStatesAreAskedBack()
 {
+    QFETCH(bool, about);
     QFETCH(int, state);
+    const Qt::WindowStates imposed(state);
 
-    const QSize design = m_form->size();
-    m_form->setWindowState(Qt::WindowStates(state));
-    QTRY_COMPARE(m_form->windowState(), Qt::WindowStates(Qt::WindowNoState));
-    QCOMPARE(m_form->size(), design);
+    bool askedBack = false, askedAgain = false, sizeKept = false;
+    const auto check = [&](QWidget &window) {
+        const QSize design = window.size();
+        DesktopSetsState(window, imposed);
+        QTRY_VERIFY(!(window.windowState() & imposed));
+        askedBack = true;
+        // Once the desktop has given the normal state back, a later
+        // imposition is asked back again.
+        DesktopSetsState(window, Qt::WindowNoState);
+        DesktopSetsState(window, imposed);
+        QTRY_VERIFY(!(window.windowState() & imposed));
+        askedAgain = true;
+        sizeKept = window.size() == design;
+    };
+    if (about)
+        WhileAboutOpen([&](frmAbout &dialog) { check(dialog); });
+    else
+        check(*m_form);
+    QVERIFY(askedBack);
+    QVERIFY(askedAgain);
+    QVERIFY(sizeKept);
 
     // The program goes on as before.
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QCOMPARE(m_form->Text3->Text(), QStringLiteral("1"));
 }
 
+void TestDesktop::imposedSizeKeepsTheDesign()
+{
+    // A kiosk compositor gives the window the whole screen: the controls
+    // keep their size and places, in the middle of it, and work as before.
+    const QSize design = m_form->size();
+    const QRect play = m_form->Command1->geometry();
+    const QSize screen(1024, 768);
+    Desktop::handleGeometryChange<Now>(m_form->windowHandle(), QRect(QPoint(0, 0), screen));
+    QTRY_COMPARE(m_form->size(), screen);
+    const QPoint corner((screen.width() - design.width()) / 2, (screen.height() - design.height()) / 2);
+    QCOMPARE(m_form->ClientArea()->mapTo(m_form.get(), QPoint(0, 0)), corner);
+    QCOMPARE(m_form->ClientArea()->size(), design);
+    QCOMPARE(m_form->Command1->geometry(), play);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(m_form->Text3->Text(), QStringLiteral("1"));
+
+    // Given its own size back, the window stands as designed.
+    Desktop::handleGeometryChange<Now>(m_form->windowHandle(), QRect(QPoint(0, 0), design));
+    QTRY_COMPARE(m_form->size(), design);
+    QCOMPARE(m_form->ClientArea()->mapTo(m_form.get(), QPoint(0, 0)), QPoint(0, 0));
+}
+
 void TestDesktop::modalWindowComesBackFromMinimised()
 {
+    // Minimised by the desktop, the About window asks to be shown again,
+    // and comes back as soon as the main window it blocks is activated.
     bool restored = false;
     WhileAboutOpen([&](frmAbout &about) {
-        about.showMinimized();
+        DesktopSetsState(about, Qt::WindowMinimized);
+        QTRY_VERIFY(!about.isMinimized());
+        DesktopSetsState(about, Qt::WindowMinimized);
+        Desktop::handleWindowActivated<Now>(m_form->windowHandle());
         QTRY_VERIFY(!about.isMinimized());
         restored = about.isVisible();
     });
     QVERIFY(restored);
     // The main window, which offers a minimise button, may stay minimised.
-    m_form->showMinimized();
-    QTest::qWait(50);
+    DesktopSetsState(*m_form, Qt::WindowMinimized);
+    Settle();
     QVERIFY(m_form->isMinimized());
+}
+
+void TestDesktop::modalWindowTakesTheKeyboard()
+{
+    // A click on the main window behind the About window activates it on
+    // the desktop; the About window takes the keyboard back at once.
+    bool taken = false;
+    WhileAboutOpen([&](frmAbout &about) {
+        QTRY_VERIFY(about.isActiveWindow());
+        Desktop::handleWindowActivated<Now>(m_form->windowHandle());
+        QTRY_VERIFY(about.isActiveWindow());
+        taken = about.HoldsKeyboard() && !m_form->HoldsKeyboard();
+    });
+    QVERIFY(taken);
+    QTRY_VERIFY(m_form->isActiveWindow());
+    QVERIFY(m_form->HoldsKeyboard());
+}
+
+void TestDesktop::keysReachTheModalWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::addRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::addRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestDesktop::keysReachTheModalWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    // A compositor that keeps the keyboard on the main window (it marks the
+    // About window urgent instead of activating it): Esc and Enter still
+    // close the About window, and the main window's own keys do nothing.
+    QPointer<frmAbout> shown;
+    bool keptByMain = false, drawnActive = false;
+    WhileAboutOpen([&](frmAbout &about) {
+        shown = &about;
+        QTRY_VERIFY(about.isActiveWindow());
+        Desktop::handleWindowActivated<Now>(m_form->windowHandle());
+        keptByMain = QGuiApplication::focusWindow() == m_form->windowHandle();
+        drawnActive = about.HoldsKeyboard();
+        QWindow *main = m_form->windowHandle();
+        Desktop::handleKeyEvent<Now>(main, QEvent::KeyPress, Qt::Key_O, Qt::AltModifier);
+        Desktop::handleKeyEvent<Now>(main, QEvent::KeyRelease, Qt::Key_O, Qt::AltModifier);
+        Desktop::handleKeyEvent<Now>(main, QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        Desktop::handleKeyEvent<Now>(main, QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
+    });
+    QVERIFY(keptByMain);
+    QVERIFY(drawnActive);
+    QTRY_VERIFY(!shown || !shown->isVisible());
+    QCOMPARE(m_form->Text3->Text(), QStringLiteral("0"));
+}
+
+void TestDesktop::saveRequestKeepsTheRefusal()
+{
+    // A session checkpoint, or a logout the user then cancels, asks the
+    // program to save its data; the session goes on, and so does the
+    // refusal of the desktop's close.
+    for (int request = 0; request < 2; ++request) {
+        QGuiApplicationPrivate::instance()->commitData();
+        QVERIFY(!Desktop::handleCloseEvent<Now>(m_form->windowHandle()));
+        QVERIFY(m_form->isVisible());
+    }
+}
+
+void TestDesktop::systemInformationMessageBelongsToAbout()
+{
+    // The message that no system information tool can be started belongs
+    // to the About window that shows it: the desktop keeps it above that
+    // window, which waits for it.
+    MemoryRegistry registry;
+    ScopedRegistryBackend scope(registry);
+    QPointer<QWidget> owner;
+    bool modal = false, aboutWaits = false;
+    WhileAboutOpen([&](frmAbout &about) {
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            owner = box->parentWidget();
+            modal = box->isModal();
+            aboutWaits = Form::IsBlockedByModal(about);
+            box->accept();
+        });
+        QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
+        QVERIFY(owner.data() == &about);
+    });
+    QVERIFY(owner);
+    QVERIFY(modal);
+    QVERIFY(aboutWaits);
 }
 
 void TestDesktop::contextMenuSpeaksTurkish()
@@ -204,6 +380,22 @@ void TestDesktop::titleBarOffersOnlyTheWindowsButtons()
         QVERIFY(window.isMinimized());
     }
 }
+
+void TestDesktop::sessionEndClosesEveryWindow()
+{
+    // The session ends: the session manager tells the program to go, and
+    // Qt closes every window; the windows let it, even behind a modal one.
+    bool accepted = false;
+    QPointer<frmAbout> dialog;
+    WhileAboutOpen([&](frmAbout &about) {
+        dialog = &about;
+        accepted = Desktop::handleApplicationTermination<Now>();
+    });
+    QVERIFY(accepted);
+    QVERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(!m_form->isVisible());
+}
+
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

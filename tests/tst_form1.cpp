@@ -22,7 +22,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 
 using namespace runtime;
@@ -74,16 +73,16 @@ public:
 
 private:
     std::deque<Single> m_script;
-    TimerRandom m_fallback{[] { return 0.0; }, 99u};
+    TimerRandom m_fallback{[] { return 0.0; }, TimerRandom::Key{99}};
 };
 
 // The runtime's own generator with its reseeding left out: a draw takes
-// the engine's words in order, from a state the test chose.
+// the stream's words in order, from a key the test chose.
 class UnseededRandom : public RandomGenerator
 {
 public:
-    explicit UnseededRandom(std::uint32_t seed)
-        : m_engine([] { return 0.0; }, seed)
+    explicit UnseededRandom(const TimerRandom::Key &key)
+        : m_engine([] { return 0.0; }, key)
     {
     }
     void Randomize() override {}
@@ -93,11 +92,11 @@ private:
     TimerRandom m_engine;
 };
 
-// The Mersenne Twister's first word after this seed is 0xFFFFFFEF (found
-// by a search over the seeds; about one in 2^25 will do). A word of
-// 0xFFFFFF80 or more, scaled as a whole by 2^-32 into a Single, rounds up
-// to 1 and would draw a 50.
-constexpr std::uint32_t kSeedOfATopWord = 14784396u;
+// The first word of this key's stream is 0xFFFFFFC0 (found by a search
+// over keys that count up in their first four bytes; about one in 2^25
+// will do). A word of 0xFFFFFF80 or more, scaled as a whole by 2^-32 into
+// a Single, rounds up to 1 and would draw a 50.
+const TimerRandom::Key kKeyOfATopWord{0xdd, 0x2d, 0xea, 0x04};
 
 // The Single that makes the draw yield the number n.
 Single ForNumber(int n)
@@ -278,7 +277,7 @@ void TestForm1::controlsAtStart()
     int textBoxes = 0, buttons = 0, frames = 0, labels = 0;
     for (Integer i = 0; i < controls.Count(); ++i) {
         QWidget *widget = controls.Item(i).Widget();
-        QCOMPARE(widget->parentWidget(), m_form.get());
+        QCOMPARE(widget->parentWidget(), m_form->ClientArea());
         textBoxes += qobject_cast<TextBox *>(widget) != nullptr;
         buttons += qobject_cast<CommandButton *>(widget) != nullptr;
         frames += qobject_cast<Frame *>(widget) != nullptr;
@@ -672,17 +671,17 @@ void TestForm1::scriptedDraws()
 
 void TestForm1::topWordDrawsFortyNine()
 {
-    std::mt19937 engine(kSeedOfATopWord);
-    QVERIFY(engine() >= 0xFFFFFF80u);
+    TimerRandom words([] { return 0.0; }, kKeyOfATopWord);
+    QVERIFY(words.NextWord() >= 0xFFFFFF80u);
 
     // The next value stays below 1, and maps to 49.
-    TimerRandom random([] { return 0.0; }, kSeedOfATopWord);
+    TimerRandom random([] { return 0.0; }, kKeyOfATopWord);
     const Single r = random.Rnd();
     QVERIFY2(r < 1.0f, qPrintable(QString::number(r, 'g', 10)));
     QCOMPARE(std::floor(static_cast<double>(r) * 49.0 + 1.0), 49.0);
 
     // A Play whose first candidate comes from that word draws 49 first.
-    UnseededRandom unseeded(kSeedOfATopWord);
+    UnseededRandom unseeded(kKeyOfATopWord);
     ScopedRandomGenerator scope(unseeded);
     Play();
     QCOMPARE(DrawOrder().first(), 49);

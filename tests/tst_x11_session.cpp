@@ -1,6 +1,8 @@
 // Velmora in a real X server, driven as a user would: the built program is
 // started under its own Xvfb, keys travel through the server (XTest), and
-// what the window shows is read back from the server's pixels.
+// what the window shows is read back from the server's pixels. The end of
+// the session comes from a session manager speaking the X session
+// management protocol, as the desktop's does.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,10 @@
 #include <X11/keysym.h>
 
 #include <poll.h>
+
+#ifdef VELMORA_SESSION_MANAGER
+#include "sessionmanager.h"
+#endif
 
 #include <memory>
 #include <optional>
@@ -65,6 +71,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void aUserSession();
+    void sessionEnd();
 
 private:
     // Waits for a top-level window of that name to map; 0 on time-out.
@@ -73,6 +80,8 @@ private:
     void PressWithAlt(KeySym key);
     void Press(KeySym key);
     int CountCyanBoxes(Window window);
+    // What a window manager sends for its close button or Alt+F4.
+    void CloseFromDesktop(Window window);
 
     QProcess m_xvfb;
     QString m_displayName;
@@ -179,6 +188,19 @@ int TestX11Session::CountCyanBoxes(Window window)
     return cyan;
 }
 
+void TestX11Session::CloseFromDesktop(Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
 void TestX11Session::aUserSession()
 {
     QProcess velmora;
@@ -245,6 +267,71 @@ void TestX11Session::aUserSession()
     QVERIFY2(velmora.waitForFinished(1000), "Alt+K did not end the program within 1 s");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::sessionEnd()
+{
+#ifndef VELMORA_SESSION_MANAGER
+    QSKIP("built without libSM and libICE headers (apt-get install libsm-dev libice-dev)");
+#else
+    SessionManager manager;
+    QVERIFY2(manager.Listen(), qPrintable(manager.Error()));
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.Address());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    velmora.setProcessEnvironment(environment);
+    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    velmora.start(QStringLiteral(VELMORA_BINARY), {});
+    QVERIFY(velmora.waitForStarted());
+    // The program waits for the session manager's answer before its window
+    // shows.
+    QVERIFY2(manager.PumpUntil([&] { return manager.Registered(); }, 10000),
+             "the program did not register with the session manager");
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+
+    // The desktop's close, then a key that changes the board: once the
+    // board shows the change, the close has been dealt with too, and the
+    // program and its window are still there.
+    const auto closeRefused = [&](KeySym key, int cyanBoxes) {
+        CloseFromDesktop(main);
+        PressWithAlt(key);
+        const bool handled = manager.PumpUntil([&] { return CountCyanBoxes(main) == cyanBoxes; }, 5000);
+        XWindowAttributes attributes{};
+        return handled && velmora.state() == QProcess::Running && XGetWindowAttributes(m_display, main, &attributes)
+               && attributes.map_state == IsViewable;
+    };
+    const auto saved = [&](int saves) {
+        return manager.PumpUntil([&] { return manager.SavesDone() == saves; }, 10000);
+    };
+
+    // A checkpoint: the program saves (it has nothing to keep) and the
+    // session goes on; the desktop still cannot close the window.
+    manager.Checkpoint();
+    QVERIFY2(saved(1), "the program did not answer the checkpoint");
+    manager.Complete();
+    QVERIFY2(closeRefused(XK_o, 6), "after a checkpoint the desktop's close went through");
+
+    // A logout the user cancels: the same.
+    manager.Logout();
+    QVERIFY2(saved(2), "the program did not answer the logout");
+    manager.CancelLogout();
+    QVERIFY2(closeRefused(XK_s, 0), "after a cancelled logout the desktop's close went through");
+
+    // A logout that goes through: the program ends, with status 0.
+    manager.Logout();
+    QVERIFY2(saved(3), "the program did not answer the second logout");
+    manager.Die();
+    QVERIFY2(manager.PumpUntil([&] { return velmora.waitForFinished(10); }, 10000),
+             "the end of the session did not end the program");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestX11Session)

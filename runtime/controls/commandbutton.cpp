@@ -1,6 +1,7 @@
 #include "commandbutton.h"
 
 #include "controlsupport.h"
+#include "form.h"
 
 #include <QShortcutEvent>
 
@@ -104,6 +105,11 @@ bool CommandButton::event(QEvent *event)
     // Qt animates a click on the access key and delivers it a tenth of a
     // second later; the program's buttons answer at once, as to the mouse.
     if (event->type() == QEvent::Shortcut) {
+        // A window that a modal window blocks may still hold the keyboard
+        // on a desktop that does not pass it on; its access keys do nothing
+        // then, not even move the focus.
+        if (Form::IsBlockedByModal(*this))
+            return true;
         const auto *shortcut = static_cast<QShortcutEvent *>(event);
         if (!shortcut->isAmbiguous() && isEnabled()) {
             setFocus(Qt::ShortcutFocusReason);

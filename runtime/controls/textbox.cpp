@@ -114,6 +114,22 @@ QRect TextBox::CaretRect() const
     return QRect(around.left() + (around.width() - width + 1) / 2, around.top(), width, around.height() - 1);
 }
 
+QRect TextBox::CharacterRect(int offset) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect textArea = style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
+    // Qt's line edit keeps this much room between the frame and the text,
+    // and centres the line in the box; the boxes' texts fit them, so
+    // nothing is scrolled.
+    constexpr int kTextIndent = 2;
+    const QFontMetrics metrics(font());
+    const QString shown = text();
+    return QRect(textArea.x() + kTextIndent + metrics.horizontalAdvance(shown.left(offset)),
+                 textArea.y() + (textArea.height() - metrics.height() + 1) / 2,
+                 metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
+}
+
 void TextBox::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);

@@ -50,6 +50,9 @@ public:
     // the box's colour, and assistive technology hears of each change.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
     void DescribeBackColor(Long color, const QString &description);
+    // Where the character at an offset stands in the box, for assistive
+    // technology.
+    QRect CharacterRect(int offset) const;
 
 protected:
     // A locked box takes no composed text either (a dead key, an input

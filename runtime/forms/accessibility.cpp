@@ -1,11 +1,16 @@
 #include "accessibility.h"
 
+#include "accessiblecontrol.h"
+#include "accessibletextbox.h"
 #include "announcer.h"
+#include "commandbutton.h"
 #include "form.h"
+#include "frame.h"
 #include "label.h"
 #include "picturebox.h"
+#include "textbox.h"
 
-#include <QAccessibleWidget>
+#include <QKeySequence>
 
 namespace runtime {
 
@@ -27,45 +32,169 @@ public:
     }
 };
 
-// A link follows through the same Click as the mouse, so the window's
-// handler runs, and a modal window still blocks it.
-class AccessibleLink : public QAccessibleWidget
+// Named by its caption, without the access key's mark; pressed as by the
+// mouse, and heard with its access key.
+class AccessibleButton : public AccessibleControl
 {
 public:
-    explicit AccessibleLink(Label *label)
-        : QAccessibleWidget(label, QAccessible::Link)
+    explicit AccessibleButton(CommandButton *button)
+        : AccessibleControl(button, QAccessible::Button)
     {
+        addControllingSignal(QStringLiteral("clicked()"));
     }
 
-    // Named by its caption, the address, unless given a name of its own.
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return static_cast<Label *>(widget())->Caption();
-        return QAccessibleWidget::text(t);
+            return WithoutAccessKeyMark(Button()->text());
+        if (t == QAccessible::Accelerator)
+            return Keys();
+        return AccessibleControl::text(t);
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &action) override
+    QAccessible::State state() const override
     {
-        if (action == pressAction() && widget()->isEnabled())
-            static_cast<Label *>(widget())->Click();
+        QAccessible::State state = AccessibleControl::state();
+        state.pressed = Button()->isDown();
+        state.defaultButton = Button()->Default();
+        return state;
     }
+
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        if (action == pressAction() && !Keys().isEmpty())
+            return {Keys()};
+        return {};
+    }
+
+protected:
+    QStringList OwnActions() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void DoOwnAction(const QString &action) override
+    {
+        if (action == pressAction())
+            Button()->animateClick();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    CommandButton *Button() const { return static_cast<CommandButton *>(widget()); }
+    QString Keys() const { return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText); }
+};
+
+class AccessibleFrame : public AccessibleControl
+{
+public:
+    explicit AccessibleFrame(Frame *frame)
+        : AccessibleControl(frame, QAccessible::Grouping)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return WithoutAccessKeyMark(static_cast<Frame *>(widget())->title());
+        return AccessibleControl::text(t);
+    }
+};
+
+// Read as its caption; it names the control it labels.
+class AccessibleLabel : public AccessibleControl
+{
+public:
+    explicit AccessibleLabel(Label *label)
+        : AccessibleControl(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Caption();
+        return AccessibleControl::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleControl::state();
+        state.readOnly = true;
+        return state;
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = AccessibleControl::relations(match);
+        if (match & QAccessible::Labelled)
+            if (QAccessibleInterface *target = QAccessible::queryAccessibleInterface(LabelOf()->buddy()))
+                related.append({target, QAccessible::Labelled});
+        return related;
+    }
+
+protected:
+    Label *LabelOf() const { return static_cast<Label *>(widget()); }
+    QString Caption() const
+    {
+        // The label's own text, not the design property a test may make
+        // fail; "&" marks an access key only where the label has a buddy.
+        const QString shown = LabelOf()->text();
+        return LabelOf()->buddy() ? WithoutAccessKeyMark(shown) : shown;
+    }
+};
+
+// A link follows through the same Click as the mouse, so the window's
+// handler runs, and a modal window still blocks it.
+class AccessibleLink : public AccessibleLabel
+{
+public:
+    explicit AccessibleLink(Label *label)
+        : AccessibleLabel(label)
+    {
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Link; }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+protected:
+    QStringList OwnActions() const override { return {pressAction()}; }
+
+    void DoOwnAction(const QString &action) override
+    {
+        if (action == pressAction())
+            LabelOf()->Click();
+    }
 };
 
 QAccessibleInterface *Factory(const QString &, QObject *object)
 {
-    if (auto *form = qobject_cast<Form *>(object); form && form->isWindow())
+    if (!object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (auto *form = qobject_cast<Form *>(widget); form && form->isWindow())
         return new AccessibleForm(form);
-    if (auto *picture = qobject_cast<PictureBox *>(object))
-        return new QAccessibleWidget(picture, QAccessible::Graphic);
-    if (auto *label = qobject_cast<Label *>(object); label && label->IsLink())
-        return new AccessibleLink(label);
-    if (auto *announcer = qobject_cast<Announcer *>(object))
+    if (auto *announcer = qobject_cast<Announcer *>(widget))
         return new QAccessibleWidget(announcer, QAccessible::Notification);
+    // Everything else of the runtime's windows; what other windows hold
+    // (a message box, a context menu) Qt describes itself.
+    if (!qobject_cast<Form *>(widget->window()))
+        return nullptr;
+    if (auto *box = qobject_cast<TextBox *>(widget))
+        return new AccessibleTextBox(box);
+    if (auto *button = qobject_cast<CommandButton *>(widget))
+        return new AccessibleButton(button);
+    if (auto *frame = qobject_cast<Frame *>(widget))
+        return new AccessibleFrame(frame);
+    if (auto *label = qobject_cast<Label *>(widget))
+        return label->IsLink() ? new AccessibleLink(label) : new AccessibleLabel(label);
+    if (auto *picture = qobject_cast<PictureBox *>(widget))
+        return new AccessibleControl(picture, QAccessible::Graphic);
+    // Only the runtime's own kinds: the parts of a Qt widget underneath
+    // (none of the controls has any) are left to Qt.
+    if (widget->metaObject() == &QWidget::staticMetaObject || widget->inherits("runtime::Line")
+        || widget->inherits("runtime::TitleBar"))
+        return new AccessibleControl(widget, QAccessible::Client);
     return nullptr;
 }
 

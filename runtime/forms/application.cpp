@@ -9,8 +9,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QSessionManager>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -67,6 +67,30 @@ QImage ReadXpm(const QString &path)
 }
 
 bool g_sessionEnding = false;
+
+// The end of the session reaches the program as the system's own request
+// to quit (the session manager's "die"), upon which Qt closes every
+// window; while that request is handled, the windows let themselves be
+// closed. A request to save (a checkpoint, a logout the user may still
+// cancel) comes before it and changes nothing, so a close from the desktop
+// after it is still refused.
+class SessionEndWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit && event->spontaneous() && !g_sessionEnding) {
+            g_sessionEnding = true;
+            // Over once the request has been handled: the program has ended
+            // by then, unless something refused to close.
+            QTimer::singleShot(0, qApp, [] { g_sessionEnding = false; });
+        }
+        return false;
+    }
+};
 
 EndHandler &CurrentEndHandler()
 {
@@ -132,11 +156,16 @@ void InitializeRuntime()
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
     QApplication::setWindowIcon(ProgramIcon());
-    // The session manager asks the program to save its data before the
-    // session ends; the program keeps nothing, but from then on its windows
-    // let the desktop close them.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [](QSessionManager &) { g_sessionEnding = true; });
+    WatchSessionEnd();
+}
+
+void WatchSessionEnd()
+{
+    static SessionEndWatch *watch = nullptr;
+    if (watch || !qApp)
+        return;
+    watch = new SessionEndWatch(qApp);
+    qApp->installEventFilter(watch);
 }
 
 bool SessionEnding()

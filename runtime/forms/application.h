@@ -55,7 +55,9 @@ private:
 };
 
 // Whether the desktop session is ending: the windows then close, whatever
-// their system menus still offer.
+// their system menus still offer. WatchSessionEnd, once, before the first
+// window, lets the runtime learn of it.
 bool SessionEnding();
+void WatchSessionEnd();
 
 } // namespace runtime

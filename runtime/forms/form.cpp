@@ -4,6 +4,7 @@
 #include "announcer.h"
 #include "application.h"
 #include "commandbutton.h"
+#include "desktopwindow.h"
 #include "label.h"
 #include "titlebar.h"
 #include "turkishtranslator.h"
@@ -11,27 +12,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QTimer>
 #include <QWindow>
-
-#include <memory>
 
 namespace runtime {
 
 namespace {
-
-// How long after the first show a window manager may take to frame the
-// window before the runtime stops waiting to centre it with its frame.
-constexpr int kFrameWait = 3000;
-// How often the runtime looks for the frame meanwhile: the window manager
-// tells of it in a property, which reaches the window with no event.
-constexpr int kFramePoll = 50;
 
 // The border of a window that draws its own title bar.
 constexpr int kBorder = 1;
@@ -45,35 +34,33 @@ Form::Form(const Design &design)
 {
     InstallAccessibility();
     TurkishTranslator::Install();
+    WatchSessionEnd();
     setWindowTitle(design.caption);
     setFont(DefaultFont());
     setWindowIcon(ProgramIcon());
     const QSize client(ControlSupport::TwipsToPixels(design.clientWidthTwips),
                        ControlSupport::TwipsToPixels(design.clientHeightTwips));
-    m_designSize = client;
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("DesignSurface"));
     if (DrawsOwnTitleBar()) {
         // A one-pixel border around the bar and the client area.
-        m_titleBar = new TitleBar(this);
+        m_titleBar = new TitleBar(m_surface);
         m_titleBar->setGeometry(kBorder, kBorder, client.width(), TitleBar::BarHeight());
-        m_client = new QWidget(this);
-        m_client->setObjectName(QStringLiteral("ClientArea"));
+        m_client = new QWidget(m_surface);
         m_client->setGeometry(kBorder, kBorder + TitleBar::BarHeight(), client.width(), client.height());
-        m_designSize = client + QSize(2 * kBorder, 2 * kBorder + TitleBar::BarHeight());
+        m_surface->setFixedSize(client + QSize(2 * kBorder, 2 * kBorder + TitleBar::BarHeight()));
+    } else {
+        m_client = m_surface;
+        m_surface->setFixedSize(client);
     }
-    setFixedSize(m_designSize);
+    m_client->setObjectName(QStringLiteral("ClientArea"));
+    m_desktop = new DesktopWindow(*this, *m_surface);
     ApplyWindowButtons();
 }
 
 bool Form::DrawsOwnTitleBar()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-void Form::AllowCompositorSizes()
-{
-    if (!m_titleBar || !windowHandle())
-        return;
-    windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void Form::paintEvent(QPaintEvent *event)
@@ -83,10 +70,25 @@ void Form::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(m_surface->geometry().adjusted(0, 0, -1, -1));
 }
 
 Form::~Form() = default;
+
+bool Form::OffersMinimize() const
+{
+    return m_design.minButton && m_systemMenu.Contains(SystemMenu::Item::Minimize);
+}
+
+bool Form::OffersMaximize() const
+{
+    return m_design.maxButton && m_systemMenu.Contains(SystemMenu::Item::Maximize);
+}
+
+bool Form::OffersClose() const
+{
+    return m_systemMenu.Contains(SystemMenu::Item::Close);
+}
 
 void Form::ApplyWindowButtons()
 {
@@ -97,11 +99,11 @@ void Form::ApplyWindowButtons()
         flags |= Qt::Tool;
     if (!m_systemMenu.Items().isEmpty())
         flags |= Qt::WindowSystemMenuHint;
-    if (m_design.minButton && m_systemMenu.Contains(SystemMenu::Item::Minimize))
+    if (OffersMinimize())
         flags |= Qt::WindowMinimizeButtonHint;
-    if (m_design.maxButton && m_systemMenu.Contains(SystemMenu::Item::Maximize))
+    if (OffersMaximize())
         flags |= Qt::WindowMaximizeButtonHint;
-    if (m_systemMenu.Contains(SystemMenu::Item::Close))
+    if (OffersClose())
         flags |= Qt::WindowCloseButtonHint;
     if (m_titleBar) {
         // The window's own bar shows the buttons; Qt would drop the
@@ -116,10 +118,17 @@ void Form::ApplyWindowButtons()
         return;
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
+    // New flags make a new native window, which the desktop learns of anew.
     if (wasVisible) {
         show();
-        AllowCompositorSizes();
+        m_desktop->AfterShow();
     }
+}
+
+void Form::RefreshTitleBar()
+{
+    if (m_titleBar)
+        m_titleBar->update();
 }
 
 void Form::Load()
@@ -138,28 +147,25 @@ void Form::Show(Integer style)
     // the dialog above it and gives the input back to it once the dialog is
     // unloaded, which it would not do by itself for a window with no owner.
     const QPointer<QWidget> previouslyActive = style == vbModal ? OwnerForModal() : nullptr;
-    winId();
-    AllowCompositorSizes();
-    // Only a desktop stacks windows by their owners; Qt's offscreen
-    // platform, which has none, would leave an owned window inactive.
-    if (previouslyActive && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        windowHandle()->setTransientParent(previouslyActive->windowHandle());
-    if (!m_shownBefore) {
-        PlaceOnScreen();
-        m_shownBefore = true;
-        AwaitFrame();
-        if (!m_tabOrder.isEmpty())
-            m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
-    }
+    const bool first = !m_shownBefore;
+    m_shownBefore = true;
+    m_desktop->BeforeShow(first, previouslyActive);
+    if (first && !m_tabOrder.isEmpty())
+        m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
     if (style != vbModal) {
         show();
+        m_desktop->AfterShow();
         return;
     }
     setWindowModality(Qt::ApplicationModal);
     show();
+    m_desktop->AfterShow();
     QEventLoop loop;
     m_modalLoop = &loop;
-    loop.exec(QEventLoop::DialogExec);
+    {
+        const DesktopWindow::ModalScope modal(*m_desktop);
+        loop.exec(QEventLoop::DialogExec);
+    }
     if (previouslyActive && previouslyActive->isVisible())
         previouslyActive->activateWindow();
 }
@@ -189,46 +195,36 @@ QWidget *Form::OwnerForModal() const
     return nullptr;
 }
 
-bool Form::BlockedByModal() const
+bool Form::IsBlockedByModal(const QWidget &widget)
 {
     const QWidget *modal = QApplication::activeModalWidget();
-    return modal && modal != window();
+    return modal && modal != widget.window();
 }
 
-void Form::AwaitFrame()
+bool Form::HoldsKeyboard() const
 {
-    auto *poll = new QTimer(this);
-    poll->setInterval(kFramePoll);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    connect(poll, &QTimer::timeout, this, [this, poll, clock] {
-        const bool framed = isVisible() && frameGeometry().size() != size();
-        if (framed)
-            PlaceOnScreen();
-        // Without a window manager no frame ever comes.
-        if (framed || clock->elapsed() > kFrameWait) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
+    if (isActiveWindow())
+        return !BlockedByModal();
+    const QWidget *active = QApplication::activeWindow();
+    return QApplication::activeModalWidget() == this && active && IsBlockedByModal(*active);
 }
 
-void Form::PlaceOnScreen()
+bool Form::ClickForKey(bool enter)
 {
-    // The main window has no owner and the dialog centres on the screen,
-    // so both start-up positions come to the centre of the screen.
-    if (m_design.startUpPosition == StartUpPosition::Manual)
-        return;
-    const QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!target)
-        return;
-    // The native window knows its frame once it exists, so the whole
-    // window, title bar included, is centred rather than its client area.
-    winId();
-    const QRect available = target->availableGeometry();
-    const QSize whole = frameGeometry().size();
-    move(available.center() - QPoint(whole.width() / 2, whole.height() / 2));
+    CommandButton *target = nullptr;
+    if (enter)
+        target = qobject_cast<CommandButton *>(focusWidget());
+    for (QWidget *control : std::as_const(m_controls)) {
+        if (target)
+            break;
+        if (auto *button = qobject_cast<CommandButton *>(control))
+            if (enter ? button->Default() : button->Cancel())
+                target = button;
+    }
+    if (!target || !target->isEnabled())
+        return false;
+    target->click();
+    return true;
 }
 
 void Form::Announce(const std::function<QString()> &message)
@@ -242,6 +238,18 @@ void Form::Announce(const std::function<QString()> &message)
     delete m_announcer;
     m_announcer = new Announcer(this);
     m_announcer->Announce(message());
+}
+
+void Form::AnnounceBlocked()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.disabled = true;
+    for (QWidget *control : std::as_const(m_controls)) {
+        QAccessibleStateChangeEvent event(control, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Form::SetTabOrder(const QList<QWidget *> &order)
@@ -263,16 +271,17 @@ void Form::ConnectClick(Label *label, std::function<void()> handler)
 
 bool Form::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate) {
-        // A modal window that the desktop let the user minimise comes back
-        // as soon as the window it blocks is activated: otherwise the
-        // program would wait for a dialog nobody can see.
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != this && modal->isMinimized()) {
-            modal->showNormal();
-            modal->raise();
-            modal->activateWindow();
-        }
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        m_desktop->Activated();
+        break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        AnnounceBlocked();
+        RefreshTitleBar();
+        break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }
@@ -280,43 +289,15 @@ bool Form::event(QEvent *event)
 void Form::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (m_titleBar && (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange
-                       || event->type() == QEvent::WindowIconChange))
-        m_titleBar->update();
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    // The windows have a fixed size. A window manager or compositor that
-    // maximises one anyway (a button or key binding of its own, a
-    // double-click on the title) gets the window back in its normal state;
-    // a minimised window without a minimise button of its own is shown
-    // again while it blocks the others.
-    Qt::WindowStates unwanted = Qt::WindowFullScreen;
-    if (!m_design.maxButton || !m_systemMenu.Contains(SystemMenu::Item::Maximize))
-        unwanted |= Qt::WindowMaximized;
-    if (isModal() && (!m_design.minButton || !m_systemMenu.Contains(SystemMenu::Item::Minimize)))
-        unwanted |= Qt::WindowMinimized;
-    if (windowState() & unwanted) {
-        QTimer::singleShot(0, this, [this, unwanted] {
-            if (isVisible() && (windowState() & unwanted))
-                setWindowState(windowState() & ~unwanted);
-        });
-    }
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange
+        || event->type() == QEvent::WindowIconChange)
+        RefreshTitleBar();
 }
 
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // A compositor may size the native window otherwise (a maximise it
-    // forced, a resize binding of its own); back in the normal state the
-    // window returns to its design size.
-    const auto offDesign = [this] {
-        return size() != m_designSize && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    };
-    if (m_titleBar && offDesign())
-        QTimer::singleShot(0, this, [this, offDesign] {
-            if (offDesign())
-                resize(m_designSize);
-        });
+    m_desktop->Resized();
 }
 
 void Form::keyPressEvent(QKeyEvent *event)
@@ -325,43 +306,22 @@ void Form::keyPressEvent(QKeyEvent *event)
     const bool isEscape = event->key() == Qt::Key_Escape;
     // Enter on the keypad comes with the keypad modifier.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((isEnter || isEscape) && modifiers == Qt::NoModifier) {
-        // Enter clicks the button that has the focus, else the Default
-        // button; Esc clicks the Cancel button.
-        CommandButton *target = nullptr;
-        if (isEnter)
-            target = qobject_cast<CommandButton *>(focusWidget());
-        for (QWidget *control : std::as_const(m_controls)) {
-            if (target)
-                break;
-            if (auto *button = qobject_cast<CommandButton *>(control))
-                if (isEnter ? button->Default() : button->Cancel())
-                    target = button;
-        }
-        if (target && target->isEnabled()) {
-            target->click();
-            return;
-        }
-    }
+    if ((isEnter || isEscape) && modifiers == Qt::NoModifier && ClickForKey(isEnter))
+        return;
     QWidget::keyPressEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent *event)
 {
-    // Without its Close item the window refuses the desktop's close (a
-    // close button that a window manager draws anyway, Alt+F4, a task
-    // bar's Close), as a system menu without Close would; the program's own
-    // Exit and Unload do not pass here. Only the end of the session closes
-    // it regardless.
-    if (!m_systemMenu.Contains(SystemMenu::Item::Close) && !SessionEnding()) {
+    if (!m_desktop->AcceptsClose()) {
         event->ignore();
         return;
     }
     // Otherwise it unloads the window like the program's own Unload
     // would; the last window gone, the program ends.
     if (m_modalLoop) {
-        event->ignore();
         Unload();
+        event->accept();
         return;
     }
     QWidget::closeEvent(event);

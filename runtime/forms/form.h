@@ -16,6 +16,7 @@ class QEventLoop;
 namespace runtime {
 
 class CommandButton;
+class DesktopWindow;
 class Label;
 class TitleBar;
 class Announcer;
@@ -27,8 +28,11 @@ class Announcer;
 // later Show loads it afresh.
 //
 // The Form is responsible for mapping the window's own properties (border,
-// buttons, start-up position, size in twips) onto Qt; the windows
-// themselves stay in the program's terms.
+// buttons, size in twips) onto Qt; the windows themselves stay in the
+// program's terms. How the window stands with the window manager or the
+// compositor (its fixed size, its states, where it first appears, which
+// window keeps the keyboard, which close requests pass) is its
+// DesktopWindow's business.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -63,13 +67,37 @@ public:
     bool WasUnloaded() const { return m_shownBefore && !m_loaded; }
 
     bool IsDialog() const { return m_design.borderStyle == BorderStyle::FixedDialog; }
+    StartUpPosition StartUp() const { return m_design.startUpPosition; }
+
+    // What the window offers the desktop: a button of its design, as long
+    // as the system menu still holds the item.
+    bool OffersMinimize() const;
+    bool OffersMaximize() const;
+    bool OffersClose() const;
+
+    // Whether a modal window other than this one has the input: a window it
+    // blocks runs no click handler and its controls tell assistive
+    // technology they cannot be used.
+    static bool IsBlockedByModal(const QWidget &widget);
+    // Whether the keyboard is the window's: it is active and nothing blocks
+    // it, or it is the modal window and the window the desktop activated is
+    // one it blocks.
+    bool HoldsKeyboard() const;
+    // Acts on Enter or Esc as the window does: Enter clicks the button that
+    // has the focus, else the Default button; Esc clicks the Cancel button.
+    // False where there is no such button.
+    bool ClickForKey(bool enter);
 
     ControlsCollection Controls() const { return ControlsCollection(*this); }
+    // Where the controls stand: the area of the design's client size.
+    QWidget *ClientArea() const { return m_client; }
     const QList<QWidget *> &ControlList() const { return m_controls; }
     WindowHandle hWnd() { return this; }
     SystemMenu &SystemMenuOf() { return m_systemMenu; }
     // Shows on the title bar what the system menu still offers.
     void ApplyWindowButtons();
+    // Draws the window's own title bar afresh, where it has one.
+    void RefreshTitleBar();
 
 protected:
     explicit Form(const Design &design);
@@ -135,29 +163,28 @@ private:
     }
     void ConnectClick(CommandButton *button, std::function<void()> handler);
     void ConnectClick(Label *label, std::function<void()> handler);
-    void PlaceOnScreen();
-    // Centres the window again once the window manager has framed it.
-    void AwaitFrame();
     // The window that owns this one while it is shown modal.
     QWidget *OwnerForModal() const;
-    // Whether a modal window other than this one has the input.
-    bool BlockedByModal() const;
+    bool BlockedByModal() const { return IsBlockedByModal(*this); }
+    // Tells assistive technology that the controls can or cannot be used,
+    // as a modal window starts or stops blocking the window.
+    void AnnounceBlocked();
 
     // Whether the window draws its own title bar: where the desktop leaves
     // the decoration to the program.
     static bool DrawsOwnTitleBar();
-    // Lets the compositor size the native window beyond the design, so that
-    // a maximise it forces can be obeyed before the window asks to be
-    // normal again; the window itself keeps its design size.
-    void AllowCompositorSizes();
 
     Design m_design;
-    // Where the controls stand: the window itself, or below the title bar
-    // that the window draws of its own.
-    QWidget *m_client = this;
+    // The window as designed, of the design's size: the title bar the
+    // window draws of its own, if any, and the client area. Where the
+    // desktop gives the window more room, it stands in the middle of it.
+    QWidget *m_surface = nullptr;
+    // Where the controls stand: the surface itself, or the part of it
+    // below the window's own title bar.
+    QWidget *m_client = nullptr;
     TitleBar *m_titleBar = nullptr;
+    DesktopWindow *m_desktop = nullptr;
     Announcer *m_announcer = nullptr;
-    QSize m_designSize;
     QList<QWidget *> m_controls;
     QList<QWidget *> m_tabOrder;
     SystemMenu m_systemMenu;

@@ -1,5 +1,7 @@
 #include "titlebar.h"
 
+#include "form.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -66,7 +68,10 @@ TitleBar::Button TitleBar::ButtonAt(const QPoint &position) const
 void TitleBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool active = window()->isActiveWindow();
+    // Drawn active where the keys go: a window that a modal window blocks
+    // passes them on to it.
+    const auto *form = qobject_cast<const Form *>(window());
+    const bool active = form ? form->HoldsKeyboard() : window()->isActiveWindow();
     const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(rect(), palette().color(group, active ? QPalette::Highlight : QPalette::Mid));
     const QColor ink = palette().color(group, active ? QPalette::HighlightedText : QPalette::WindowText);
