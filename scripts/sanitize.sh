@@ -22,4 +22,6 @@ cmake --build build-asan
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
-ctest --test-dir build-asan --output-on-failure
+# The Debian package is built from the sources, not from this build: its
+# checks run once, in the ordinary build (scripts/test.sh).
+ctest --test-dir build-asan --output-on-failure --label-exclude '^package$'

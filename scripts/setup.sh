@@ -26,6 +26,12 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
                xdotool wmctrl x11-utils x11-apps dbus-x11 at-spi2-core python3-pyatspi)
     # The randomness battery that reads the draw's stream.
     packages+=(dieharder)
+    # The Debian package: what debian/control's Build-Depends names beyond
+    # the above (debhelper) and build-essential, which dpkg-buildpackage
+    # checks for; reprotest with the tools of its variations (a faked
+    # clock, a file system listing directories in another order);
+    # autopkgtest.
+    packages+=(build-essential debhelper reprotest faketime disorderfs autopkgtest)
 fi
 
 missing=()
