@@ -57,10 +57,15 @@ def application():
 def find(node, role, name=None):
     if node is None:
         return None
-    if node.getRoleName() == role and (name is None or node.name == name):
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), role, name)
+    try:
+        if node.getRoleName() == role and (name is None or node.name == name):
+            return node
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except GLib.GError:
+        # Gone while the tree was walked (a window that just closed).
+        return None
+    for child in children:
+        found = find(child, role, name)
         if found is not None:
             return found
     return None

@@ -52,7 +52,7 @@ cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     pkill -u nobody -f "$work" 2>/dev/null
     wait 2>/dev/null
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -572,6 +572,13 @@ atspi_desktop() {
     pids+=("$DBUS_SESSION_BUS_PID")
     "$launcher" --launch-immediately >/dev/null 2>&1 &
     pids+=($!)
+    # The program starts once the accessibility bus answers, and its
+    # window is awaited over one X connection: Xvfb, taking new clients
+    # while others come and go, now and then drops one (seen here about
+    # once in 400 connections with a poll running beside them), and the
+    # launcher and the program must not be that one.
+    wait_until 60 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        || { fail "AT-SPI: no accessibility bus"; return; }
     local log=$work/atspi.log
     # The program's PATH holds only a browser stand-in that notes what it
     # is asked to open (and no system-information tool).
@@ -582,7 +589,8 @@ atspi_desktop() {
         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PATH="$work/atspi-bin" "$velmora" >"$log" 2>&1 &
     local app=$!
     pids+=($app)
-    wait_until 60 has_window Velmora || { fail "AT-SPI: the window did not map"; return; }
+    timeout 60 xdotool search --sync --onlyvisible --name '^Velmora$' >/dev/null 2>&1 \
+        || { fail "AT-SPI: the window did not map: $(tail -5 "$log")"; return; }
     timeout 300 /usr/bin/python3 "$here/atspi_check.py" "$work/opened" || fail "AT-SPI: see above"
     alive "$app" || fail "AT-SPI: the program ended: $(cat "$log")"
 }
