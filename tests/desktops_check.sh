@@ -320,11 +320,18 @@ weston_desktop() {
     # the press hands the move to the compositor, which follows the pointer.
     # (The first result box stands 28,263 into the window, the middle of
     # the title bar 13 pixels down.)
+    # As a user does: once the window stands still on the screen, point at
+    # the title bar, and press once the window knows the pointer is there.
     local x y
+    wait_until 30 sh -c "a=\$(xwd -root -silent | python3 '$here/screen.py' design) && sleep 0.5 \
+        && [ \"\$a\" = \"\$(xwd -root -silent | python3 '$here/screen.py' design)\" ]"
     if read -r x y _ < <(screen design); then
         local grab=$((x - 29 + 150)) bar=$((y - 250))
         before=$(lines_of "$log")
-        xdotool mousemove "$grab" "$bar" mousedown 1
+        xdotool mousemove "$grab" "$bar"
+        wait_until 20 sh -c "tail -n +$before '$log' | grep -qE 'wl_pointer@[0-9]*[.](enter|motion)[(]'"
+        before=$(lines_of "$log")
+        xdotool mousedown 1
         if wait_until 20 sh -c "tail -n +$before '$log' | grep -q 'xdg_toplevel@[0-9]*.move('"; then
             xdotool mousemove $((grab + 40)) $((bar + 30)) mousemove $((grab + 120)) $((bar + 80))
             xdotool mouseup 1
