@@ -48,8 +48,15 @@ if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]] && [ -r "${BASH_REMATCH[1]}" 
     export LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$work/lsan.supp}
 fi
 pids=()
+# Ends a process and everything it started: dbus-run-session, say, leaves
+# its bus and the accessibility bus running when it is ended alone.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null
+}
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill_tree "$pid"; done
     pkill -u nobody -f "$work" 2>/dev/null
     wait 2>/dev/null
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
@@ -182,9 +189,22 @@ x11_desktop() {
     local desktop=$1
     shift
     start_xvfb
-    "$@" >"$work/$desktop.wm.log" 2>&1 &
-    pids+=($!)
-    if ! wait_until 60 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS'; then
+    # Xvfb now and then drops a client that connects while others come and
+    # go (the polls here); a window manager it turned away at its start is
+    # started again, at most twice, and the check says so.
+    local attempt wm
+    for attempt in 1 2 3; do
+        "$@" >"$work/$desktop.wm.log" 2>&1 &
+        wm=$!
+        pids+=($wm)
+        wait_until 60 sh -c "! kill -0 $wm || xprop -root _NET_SUPPORTED | grep -q _NET_REQUEST_FRAME_EXTENTS"
+        alive "$wm" || ! grep -qiE 'open (the )?(X )?display' "$work/$desktop.wm.log" || {
+            note "$desktop: the X server turned the window manager away: $(grep -iE 'open (the )?(X )?display' "$work/$desktop.wm.log" | head -1)"
+            continue
+        }
+        break
+    done
+    if ! xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS; then
         fail "$desktop: the window manager did not start: $(tail -3 "$work/$desktop.wm.log")"
         return
     fi
@@ -614,7 +634,7 @@ in_section() {
     local first=${#pids[@]}
     "$@"
     local i
-    for ((i = ${#pids[@]} - 1; i >= first; i--)); do kill "${pids[i]}" 2>/dev/null; done
+    for ((i = ${#pids[@]} - 1; i >= first; i--)); do kill_tree "${pids[i]}"; done
     pkill -u nobody -f "$work" 2>/dev/null
     wait 2>/dev/null
     pids=("${pids[@]:0:first}")
