@@ -82,6 +82,9 @@ private:
     int CountCyanBoxes(Window window);
     // What a window manager sends for its close button or Alt+F4.
     void CloseFromDesktop(Window window);
+    // Starts the built program on the test's X server, whatever platform
+    // the caller's session has, with the extra variables given.
+    void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {});
 
     QProcess m_xvfb;
     QString m_displayName;
@@ -201,16 +204,23 @@ void TestX11Session::CloseFromDesktop(Window window)
     XSync(m_display, False);
 }
 
-void TestX11Session::aUserSession()
+void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra)
 {
-    QProcess velmora;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    for (const auto &[name, value] : extra)
+        environment.insert(name, value);
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     velmora.setProcessEnvironment(environment);
     velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     velmora.start(QStringLiteral(VELMORA_BINARY), {});
+}
+
+void TestX11Session::aUserSession()
+{
+    QProcess velmora;
+    StartOnDisplay(velmora);
     QVERIFY(velmora.waitForStarted());
 
     // The window maps within five seconds, 302 x 365, in the middle of
@@ -277,14 +287,7 @@ void TestX11Session::sessionEnd()
     SessionManager manager;
     QVERIFY2(manager.Listen(), qPrintable(manager.Error()));
     QProcess velmora;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_displayName);
-    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.Address());
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    velmora.setProcessEnvironment(environment);
-    velmora.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    velmora.start(QStringLiteral(VELMORA_BINARY), {});
+    StartOnDisplay(velmora, {{QStringLiteral("SESSION_MANAGER"), manager.Address()}});
     QVERIFY(velmora.waitForStarted());
     // The program waits for the session manager's answer before its window
     // shows.
