@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "form1.h"
 #include "start.h"
 
@@ -20,5 +21,6 @@ int main(int argc, char *argv[])
     int toolkitArgc = 1;
     char *toolkitArgv[] = {name, nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
+    runtime::InstallAccessibility();
     return runtime::Run<Form1>();
 }

@@ -3,6 +3,7 @@
 // fits it, and the highlight of the latest column, announced as it
 // changes.
 
+#include "accessibility.h"
 #include "form1.h"
 #include "frmabout.h"
 #include "urlrecorder.h"
@@ -65,6 +66,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -88,6 +90,12 @@ private:
     std::set<QObject *> m_changes;
     QStringList m_notifications;
 };
+
+void TestAccessibility::initTestCase()
+{
+    // As the program does at its start.
+    runtime::InstallAccessibility();
+}
 
 void TestAccessibility::init()
 {

@@ -1,6 +1,5 @@
 #include "label.h"
 
-#include "accessibility.h"
 #include "controlsupport.h"
 #include "runtimeerror.h"
 
@@ -56,7 +55,6 @@ void Label::SetLink(bool link)
 {
     m_link = link;
     ApplyForeColor();
-    ForgetAccessible(this);
 }
 
 void Label::ApplyForeColor()

@@ -1,6 +1,5 @@
 #include "form.h"
 
-#include "accessibility.h"
 #include "announcer.h"
 #include "application.h"
 #include "commandbutton.h"
@@ -32,7 +31,6 @@ Form::Form(const Design &design)
     , m_design(design)
     , m_systemMenu(*this)
 {
-    InstallAccessibility();
     TurkishTranslator::Install();
     WatchSessionEnd();
     setWindowTitle(design.caption);
@@ -54,7 +52,7 @@ Form::Form(const Design &design)
         m_surface->setFixedSize(client);
     }
     m_client->setObjectName(QStringLiteral("ClientArea"));
-    m_desktop = new DesktopWindow(*this, *m_surface);
+    m_desktop = new DesktopWindow(*this, *this, *m_surface);
     ApplyWindowButtons();
 }
 
@@ -313,7 +311,11 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 void Form::closeEvent(QCloseEvent *event)
 {
-    if (!m_desktop->AcceptsClose()) {
+    // Without its Close item the window refuses the desktop's close (a
+    // close button that a window manager draws anyway, Alt+F4, a task
+    // bar's Close), as a system menu without Close would, until the
+    // session ends; the program's own Exit and Unload do not pass here.
+    if (!OffersClose() && !SessionEnding()) {
         event->ignore();
         return;
     }

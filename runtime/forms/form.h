@@ -2,6 +2,7 @@
 
 #include "control.h"
 #include "controlsupport.h"
+#include "desktopclient.h"
 #include "errormode.h"
 #include "systemmenu.h"
 #include "types.h"
@@ -31,9 +32,9 @@ class Announcer;
 // buttons, size in twips) onto Qt; the windows themselves stay in the
 // program's terms. How the window stands with the window manager or the
 // compositor (its fixed size, its states, where it first appears, which
-// window keeps the keyboard, which close requests pass) is its
-// DesktopWindow's business.
-class Form : public QWidget
+// window keeps the keyboard) is its DesktopWindow's business; the Form
+// answers it as its DesktopClient and decides which close requests pass.
+class Form : public QWidget, public DesktopClient
 {
     Q_OBJECT
 
@@ -68,25 +69,22 @@ public:
 
     bool IsDialog() const { return m_design.borderStyle == BorderStyle::FixedDialog; }
     StartUpPosition StartUp() const { return m_design.startUpPosition; }
+    bool CentredAtStart() const override { return StartUp() != StartUpPosition::Manual; }
 
     // What the window offers the desktop: a button of its design, as long
     // as the system menu still holds the item.
-    bool OffersMinimize() const;
-    bool OffersMaximize() const;
-    bool OffersClose() const;
+    bool OffersMinimize() const override;
+    bool OffersMaximize() const override;
+    bool OffersClose() const override;
 
     // Whether a modal window other than this one has the input: a window it
     // blocks runs no click handler and its controls tell assistive
     // technology they cannot be used.
     static bool IsBlockedByModal(const QWidget &widget);
-    // Whether the keyboard is the window's: it is active and nothing blocks
-    // it, or it is the modal window and the window the desktop activated is
-    // one it blocks.
-    bool HoldsKeyboard() const;
-    // Acts on Enter or Esc as the window does: Enter clicks the button that
-    // has the focus, else the Default button; Esc clicks the Cancel button.
-    // False where there is no such button.
-    bool ClickForKey(bool enter);
+    bool HoldsKeyboard() const override;
+    // Enter clicks the button that has the focus, else the Default button;
+    // Esc clicks the Cancel button.
+    bool ClickForKey(bool enter) override;
 
     ControlsCollection Controls() const { return ControlsCollection(*this); }
     // Where the controls stand: the area of the design's client size.
@@ -96,8 +94,7 @@ public:
     SystemMenu &SystemMenuOf() { return m_systemMenu; }
     // Shows on the title bar what the system menu still offers.
     void ApplyWindowButtons();
-    // Draws the window's own title bar afresh, where it has one.
-    void RefreshTitleBar();
+    void RefreshTitleBar() override;
 
 protected:
     explicit Form(const Design &design);

@@ -99,7 +99,11 @@ public:
     }
 };
 
-// Read as its caption; it names the control it labels.
+// Read as its caption; it names the control it labels. A label made a
+// link is a link, followed through the same Click as the mouse, so the
+// window's handler runs and a modal window still blocks it. Whether it is
+// one is asked at each question, since the window makes it a link after
+// assistive technology may already have seen it.
 class AccessibleLabel : public AccessibleControl
 {
 public:
@@ -107,6 +111,8 @@ public:
         : AccessibleControl(label, QAccessible::StaticText)
     {
     }
+
+    QAccessible::Role role() const override { return LabelOf()->IsLink() ? QAccessible::Link : AccessibleControl::role(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -132,7 +138,26 @@ public:
         return related;
     }
 
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        return LabelOf()->IsLink() ? QStringList() : AccessibleControl::keyBindingsForAction(action);
+    }
+
 protected:
+    QStringList OwnActions() const override
+    {
+        return LabelOf()->IsLink() ? QStringList{pressAction()} : AccessibleControl::OwnActions();
+    }
+
+    void DoOwnAction(const QString &action) override
+    {
+        if (!LabelOf()->IsLink())
+            AccessibleControl::DoOwnAction(action);
+        else if (action == pressAction())
+            LabelOf()->Click();
+    }
+
+private:
     Label *LabelOf() const { return static_cast<Label *>(widget()); }
     QString Caption() const
     {
@@ -140,30 +165,6 @@ protected:
         // fail; "&" marks an access key only where the label has a buddy.
         const QString shown = LabelOf()->text();
         return LabelOf()->buddy() ? WithoutAccessKeyMark(shown) : shown;
-    }
-};
-
-// A link follows through the same Click as the mouse, so the window's
-// handler runs, and a modal window still blocks it.
-class AccessibleLink : public AccessibleLabel
-{
-public:
-    explicit AccessibleLink(Label *label)
-        : AccessibleLabel(label)
-    {
-    }
-
-    QAccessible::Role role() const override { return QAccessible::Link; }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-protected:
-    QStringList OwnActions() const override { return {pressAction()}; }
-
-    void DoOwnAction(const QString &action) override
-    {
-        if (action == pressAction())
-            LabelOf()->Click();
     }
 };
 
@@ -187,7 +188,7 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
     if (auto *frame = qobject_cast<Frame *>(widget))
         return new AccessibleFrame(frame);
     if (auto *label = qobject_cast<Label *>(widget))
-        return label->IsLink() ? new AccessibleLink(label) : new AccessibleLabel(label);
+        return new AccessibleLabel(label);
     if (auto *picture = qobject_cast<PictureBox *>(widget))
         return new AccessibleControl(picture, QAccessible::Graphic);
     // Only the runtime's own kinds: the parts of a Qt widget underneath
@@ -199,12 +200,6 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
 }
 
 } // namespace
-
-void ForgetAccessible(QObject *object)
-{
-    if (QAccessibleInterface *known = QAccessible::queryAccessibleInterface(object))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
-}
 
 void InstallAccessibility()
 {

@@ -11,14 +11,14 @@ class QWidget;
 
 namespace runtime {
 
-class Form;
+class DesktopClient;
 
 // How one window stands with the desktop that manages it, the X11 window
 // manager or the Wayland compositor: the fixed size it declares, the
 // states it refuses, where it first appears, which window takes the
-// keyboard while a modal window blocks this one, and which close requests
-// it lets through. Form keeps the window's life cycle and hands the
-// desktop's events here.
+// keyboard while a modal window blocks this one. Form keeps the window's
+// life cycle, hands the desktop's events here and answers, as the
+// window's DesktopClient, what its design offers.
 //
 // The window asks the desktop once to take back a maximised or full-screen
 // state it does not offer. A desktop that insists (a kiosk compositor that
@@ -33,7 +33,7 @@ class DesktopWindow : public QObject
 public:
     // The surface is the part of the window as designed, title bar
     // included where the window draws its own.
-    DesktopWindow(Form &form, QWidget &surface);
+    DesktopWindow(QWidget &window, DesktopClient &client, QWidget &surface);
     ~DesktopWindow() override = default;
 
     // Before the window is shown: the window that owns it while it is
@@ -46,9 +46,6 @@ public:
 
     void Activated();
     void Resized();
-    // Whether a close request from the desktop passes: while the window
-    // offers a Close item, or while the session ends.
-    bool AcceptsClose() const;
 
     // While the window is shown modal: Esc and Enter act on it even while
     // the desktop gives the keyboard to a window it blocks, on a
@@ -84,7 +81,8 @@ private:
     void StopKeyRelay();
     void UpdateKeyRelay();
 
-    Form &m_form;
+    QWidget &m_window;
+    DesktopClient &m_client;
     QWidget &m_surface;
     QPointer<QWindow> m_watched;
     // Whether the window has asked the desktop to take back a state it

@@ -1,7 +1,6 @@
 #include "desktopwindow.h"
 
-#include "application.h"
-#include "form.h"
+#include "desktopclient.h"
 #include "waylandsize.h"
 #include "x11frame.h"
 
@@ -12,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -47,9 +47,10 @@ bool OnOffscreen()
 
 } // namespace
 
-DesktopWindow::DesktopWindow(Form &form, QWidget &surface)
-    : QObject(&form)
-    , m_form(form)
+DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &surface)
+    : QObject(&window)
+    , m_window(window)
+    , m_client(client)
     , m_surface(surface)
 {
     const QSize design = surface.size();
@@ -58,24 +59,24 @@ DesktopWindow::DesktopWindow(Form &form, QWidget &surface)
         // insists on, or Qt would draw a smaller one than the compositor
         // configured, a protocol error; the compositor hears of the fixed
         // size from DeclareFixedSize instead.
-        form.setMinimumSize(design);
-        form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        form.resize(design);
+        window.setMinimumSize(design);
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window.resize(design);
     } else {
-        form.setFixedSize(design);
+        window.setFixedSize(design);
     }
 }
 
 void DesktopWindow::BeforeShow(bool first, QWidget *owner)
 {
-    m_form.winId();
+    m_window.winId();
     WatchNativeWindow();
     // Only a desktop stacks windows by their owners; Qt's offscreen
     // platform, which has none, would leave an owned window inactive.
     if (owner && !OnOffscreen())
-        m_form.windowHandle()->setTransientParent(owner->windowHandle());
+        m_window.windowHandle()->setTransientParent(owner->windowHandle());
     // A Wayland compositor places windows itself.
-    if (!first || OnWayland() || m_form.StartUp() == Form::StartUpPosition::Manual)
+    if (!first || OnWayland() || !m_client.CentredAtStart())
         return;
     // Learnt before the window maps, the frame lets the very first picture
     // of the window stand in the middle of the screen; a window manager
@@ -83,7 +84,7 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     // it has framed it.
     std::optional<QMargins> frame;
     if (!OnOffscreen())
-        frame = AskFrameExtents(*m_form.windowHandle(), kFrameAnswerWait);
+        frame = AskFrameExtents(*m_window.windowHandle(), kFrameAnswerWait);
     PlaceOnScreen(frame.value_or(KnownFrame()));
     m_awaitFrame = !frame && !OnOffscreen();
 }
@@ -91,10 +92,10 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
 void DesktopWindow::AfterShow()
 {
     WatchNativeWindow();
-    if (OnWayland() && m_form.windowHandle()) {
-        DeclareFixedSize(*m_form.windowHandle(), m_surface.size());
+    if (OnWayland() && m_window.windowHandle()) {
+        DeclareFixedSize(*m_window.windowHandle(), m_surface.size());
         // The compositor applies it with the next picture.
-        m_form.update();
+        m_window.update();
     }
     if (std::exchange(m_awaitFrame, false))
         AwaitFrame();
@@ -102,26 +103,26 @@ void DesktopWindow::AfterShow()
 
 QMargins DesktopWindow::KnownFrame() const
 {
-    const QRect whole = m_form.frameGeometry();
-    const QRect client = m_form.geometry();
+    const QRect whole = m_window.frameGeometry();
+    const QRect client = m_window.geometry();
     return {client.left() - whole.left(), client.top() - whole.top(), whole.right() - client.right(),
             whole.bottom() - client.bottom()};
 }
 
 void DesktopWindow::PlaceOnScreen(const QMargins &frame)
 {
-    const QScreen *target = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen();
+    const QScreen *target = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
     if (!target)
         return;
     // The whole window, frame and title bar included, stands in the middle.
     const QRect available = target->availableGeometry();
-    const QSize whole = m_form.size().grownBy(frame);
+    const QSize whole = m_window.size().grownBy(frame);
     const QPoint client = QPoint(available.x() + (available.width() - whole.width()) / 2,
                                  available.y() + (available.height() - whole.height()) / 2)
                           + QPoint(frame.left(), frame.top());
     // move() places the frame where Qt already knows it, else the client
     // area, which Qt then tells the window manager to keep where it is.
-    m_form.move(client - (m_form.geometry().topLeft() - m_form.pos()));
+    m_window.move(client - (m_window.geometry().topLeft() - m_window.pos()));
 }
 
 void DesktopWindow::AwaitFrame()
@@ -131,7 +132,7 @@ void DesktopWindow::AwaitFrame()
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     connect(poll, &QTimer::timeout, this, [this, poll, clock] {
-        const bool framed = m_form.isVisible() && m_form.frameGeometry().size() != m_form.size();
+        const bool framed = m_window.isVisible() && m_window.frameGeometry().size() != m_window.size();
         if (framed)
             PlaceOnScreen(KnownFrame());
         // Without a window manager no frame ever comes.
@@ -152,7 +153,7 @@ void DesktopWindow::Activated()
     // the activation has been handled: Qt's Wayland plugin asks the
     // compositor to activate the window that has just taken the focus, and
     // the last request is the one that counts.
-    if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &m_form)
+    if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &m_window)
         return;
     QTimer::singleShot(0, this, [] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -169,7 +170,7 @@ void DesktopWindow::Activated()
 
 void DesktopWindow::WatchNativeWindow()
 {
-    QWindow *window = m_form.windowHandle();
+    QWindow *window = m_window.windowHandle();
     if (!window || window == m_watched)
         return;
     if (m_watched)
@@ -194,9 +195,9 @@ void DesktopWindow::DesktopSetState(Qt::WindowStates state)
     // do not offer is asked back, and so is the minimised state of a modal
     // window without a minimise button, while it blocks the others.
     Qt::WindowStates unwanted = Qt::WindowFullScreen;
-    if (!m_form.OffersMaximize())
+    if (!m_client.OffersMaximize())
         unwanted |= Qt::WindowMaximized;
-    if (m_form.isModal() && !m_form.OffersMinimize())
+    if (m_window.isModal() && !m_client.OffersMinimize())
         unwanted |= Qt::WindowMinimized;
     if (!(state & unwanted)) {
         // The desktop has agreed: a later imposition is asked back again.
@@ -208,26 +209,17 @@ void DesktopWindow::DesktopSetState(Qt::WindowStates state)
     if (std::exchange(m_askedBack, true))
         return;
     QTimer::singleShot(0, this, [this, unwanted] {
-        if (m_form.isVisible() && (m_form.windowState() & unwanted))
-            m_form.setWindowState(m_form.windowState() & ~unwanted);
+        if (m_window.isVisible() && (m_window.windowState() & unwanted))
+            m_window.setWindowState(m_window.windowState() & ~unwanted);
     });
 }
 
 void DesktopWindow::Resized()
 {
-    const QSize room = m_form.size();
+    const QSize room = m_window.size();
     const QSize design = m_surface.size();
     m_surface.move(std::max(0, (room.width() - design.width()) / 2),
                    std::max(0, (room.height() - design.height()) / 2));
-}
-
-bool DesktopWindow::AcceptsClose() const
-{
-    // Without its Close item the window refuses the desktop's close (a
-    // close button that a window manager draws anyway, Alt+F4, a task
-    // bar's Close), as a system menu without Close would; the program's own
-    // Exit and Unload do not pass here.
-    return m_form.OffersClose() || SessionEnding();
 }
 
 DesktopWindow::ModalScope::ModalScope(DesktopWindow &desktop)
@@ -255,10 +247,10 @@ void DesktopWindow::StartKeyRelay()
                    {QKeySequence(Qt::Key_Enter), true},
                    {QKeySequence(Qt::KeypadModifier | Qt::Key_Enter), true}};
     for (const auto &key : relayed) {
-        auto *shortcut = new QShortcut(key.keys, &m_form);
+        auto *shortcut = new QShortcut(key.keys, &m_window);
         shortcut->setContext(Qt::ApplicationShortcut);
         shortcut->setEnabled(false);
-        connect(shortcut, &QShortcut::activated, this, [this, enter = key.enter] { m_form.ClickForKey(enter); });
+        connect(shortcut, &QShortcut::activated, this, [this, enter = key.enter] { m_client.ClickForKey(enter); });
         m_keyRelay.append(shortcut);
     }
     m_focusWatch = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &DesktopWindow::UpdateKeyRelay);
@@ -275,14 +267,14 @@ void DesktopWindow::StopKeyRelay()
 void DesktopWindow::UpdateKeyRelay()
 {
     const QWindow *focus = QGuiApplication::focusWindow();
-    const bool relay = focus && focus != m_form.windowHandle() && QApplication::activeModalWidget() == &m_form;
+    const bool relay = focus && focus != m_window.windowHandle() && QApplication::activeModalWidget() == &m_window;
     for (QShortcut *shortcut : std::as_const(m_keyRelay))
         shortcut->setEnabled(relay);
     // The title bars show which window the keys go to.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
-        if (auto *form = qobject_cast<Form *>(window))
-            form->RefreshTitleBar();
+        if (auto *client = dynamic_cast<DesktopClient *>(window))
+            client->RefreshTitleBar();
 }
 
 } // namespace runtime

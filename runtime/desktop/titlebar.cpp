@@ -1,6 +1,6 @@
 #include "titlebar.h"
 
-#include "form.h"
+#include "desktopclient.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,8 +70,8 @@ void TitleBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     // Drawn active where the keys go: a window that a modal window blocks
     // passes them on to it.
-    const auto *form = qobject_cast<const Form *>(window());
-    const bool active = form ? form->HoldsKeyboard() : window()->isActiveWindow();
+    const auto *client = dynamic_cast<const DesktopClient *>(window());
+    const bool active = client ? client->HoldsKeyboard() : window()->isActiveWindow();
     const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(rect(), palette().color(group, active ? QPalette::Highlight : QPalette::Mid));
     const QColor ink = palette().color(group, active ? QPalette::HighlightedText : QPalette::WindowText);
