@@ -8,6 +8,7 @@
 #include "runtimeerror.h"
 #include "textbox.h"
 
+#include <QMetaProperty>
 #include <QTest>
 
 #include <memory>
@@ -92,19 +93,20 @@ void TestControls::designPropertyByName_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("property");
 
-    const QList<std::pair<QString, QList<QByteArray>>> design = {
-        {QStringLiteral("TextBox"),
-         {"BackColor", "Text", "Locked", "TabStop", "FontName", "FontSize", "MousePointer"}},
-        {QStringLiteral("CommandButton"),
-         {"Caption", "TabStop", "FontName", "FontSize", "ToolTipText", "Default", "Cancel"}},
-        {QStringLiteral("Label"), {"Caption", "ForeColor", "MousePointer"}},
-        {QStringLiteral("Frame"), {"Caption", "MousePointer"}},
-        {QStringLiteral("Line"), {"X1", "Y1", "X2", "Y2", "BorderColor", "BorderWidth", "BorderStyle"}},
-        {QStringLiteral("PictureBox"), {"AutoSize", "BorderStyle"}},
-    };
-    for (const auto &[kind, properties] : design)
-        for (const QByteArray &property : properties)
+    // A row for every property the runtime's control classes declare,
+    // read from their meta-objects: a property added to a control gets
+    // its row, and fails it unless its accessors pass the access hook.
+    const QStringList kinds = {QStringLiteral("TextBox"), QStringLiteral("CommandButton"), QStringLiteral("Label"),
+                               QStringLiteral("Frame"),   QStringLiteral("Line"),          QStringLiteral("PictureBox")};
+    for (const QString &kind : kinds) {
+        const QMetaObject *meta = Create(kind)->metaObject();
+        QVERIFY2(qstrncmp(meta->className(), "runtime::", 9) == 0, meta->className());
+        QVERIFY2(meta->propertyOffset() < meta->propertyCount(), qPrintable(kind + QLatin1String(" declares no design property")));
+        for (int index = meta->propertyOffset(); index < meta->propertyCount(); ++index) {
+            const QByteArray property = meta->property(index).name();
             QTest::addRow("%s.%s", qPrintable(kind), property.constData()) << kind << property;
+        }
+    }
 }
 
 void TestControls::designPropertyByName()

@@ -7,8 +7,6 @@
 
 namespace runtime {
 
-using ControlSupport::BeforeAccess;
-
 CommandButton::CommandButton(QWidget *parent)
     : QPushButton(parent)
 {
@@ -16,87 +14,73 @@ CommandButton::CommandButton(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QString CommandButton::Caption() const
+QString CommandButton::ReadCaption() const
 {
-    BeforeAccess(this, "Caption", false);
     return text();
 }
 
-void CommandButton::SetCaption(const QString &caption)
+void CommandButton::WriteCaption(QString caption)
 {
-    BeforeAccess(this, "Caption", true);
     setText(caption);
 }
 
-bool CommandButton::TabStop() const
+bool CommandButton::ReadTabStop() const
 {
-    BeforeAccess(this, "TabStop", false);
     return ControlSupport::TabStop(this);
 }
 
-void CommandButton::SetTabStop(bool tabStop)
+void CommandButton::WriteTabStop(bool tabStop)
 {
-    BeforeAccess(this, "TabStop", true);
     ControlSupport::SetTabStop(this, tabStop);
 }
 
-QString CommandButton::FontName() const
+QString CommandButton::ReadFontName() const
 {
-    BeforeAccess(this, "FontName", false);
     return ControlSupport::FontName(this);
 }
 
-void CommandButton::SetFontName(const QString &name)
+void CommandButton::WriteFontName(QString name)
 {
-    BeforeAccess(this, "FontName", true);
     ControlSupport::SetFontName(this, name);
 }
 
-double CommandButton::FontSize() const
+double CommandButton::ReadFontSize() const
 {
-    BeforeAccess(this, "FontSize", false);
     return ControlSupport::FontSize(this);
 }
 
-void CommandButton::SetFontSize(double points)
+void CommandButton::WriteFontSize(double points)
 {
-    BeforeAccess(this, "FontSize", true);
     ControlSupport::SetFontSize(this, points);
 }
 
-QString CommandButton::ToolTipText() const
+QString CommandButton::ReadToolTipText() const
 {
-    BeforeAccess(this, "ToolTipText", false);
     return toolTip();
 }
 
-void CommandButton::SetToolTipText(const QString &text)
+void CommandButton::WriteToolTipText(QString text)
 {
-    BeforeAccess(this, "ToolTipText", true);
     setToolTip(text);
 }
 
-bool CommandButton::Default() const
+bool CommandButton::ReadDefault() const
 {
-    BeforeAccess(this, "Default", false);
     return m_default;
 }
 
-void CommandButton::SetDefault(bool isDefault)
+void CommandButton::WriteDefault(bool isDefault)
 {
-    BeforeAccess(this, "Default", true);
     m_default = isDefault;
 }
 
-bool CommandButton::Cancel() const
+bool CommandButton::ReadCancel() const
 {
-    BeforeAccess(this, "Cancel", false);
     return m_cancel;
 }
 
-void CommandButton::SetCancel(bool isCancel)
+void CommandButton::WriteCancel(bool isCancel)
 {
-    BeforeAccess(this, "Cancel", true);
     m_cancel = isCancel;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QPushButton>
@@ -11,34 +12,19 @@ namespace runtime {
 class CommandButton : public QPushButton
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
-    Q_PROPERTY(double FontSize READ FontSize WRITE SetFontSize)
-    Q_PROPERTY(QString ToolTipText READ ToolTipText WRITE SetToolTipText)
-    Q_PROPERTY(bool Default READ Default WRITE SetDefault)
-    Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
+    VELMORA_DESIGN_PROPERTY(QString, Caption)
+    VELMORA_DESIGN_PROPERTY(bool, TabStop)
+    VELMORA_DESIGN_PROPERTY(QString, FontName)
+    VELMORA_DESIGN_PROPERTY(double, FontSize)
+    VELMORA_DESIGN_PROPERTY(QString, ToolTipText)
+    // The window answers Enter with its Default button and Esc with its
+    // Cancel button.
+    VELMORA_DESIGN_PROPERTY(bool, Default)
+    VELMORA_DESIGN_PROPERTY(bool, Cancel)
 
 public:
     explicit CommandButton(QWidget *parent = nullptr);
     ~CommandButton() override = default;
-
-    QString Caption() const;
-    void SetCaption(const QString &caption);
-    bool TabStop() const;
-    void SetTabStop(bool tabStop);
-    QString FontName() const;
-    void SetFontName(const QString &name);
-    double FontSize() const;
-    void SetFontSize(double points);
-    QString ToolTipText() const;
-    void SetToolTipText(const QString &text);
-    // The window answers Enter with its Default button and Esc with its
-    // Cancel button.
-    bool Default() const;
-    void SetDefault(bool isDefault);
-    bool Cancel() const;
-    void SetCancel(bool isCancel);
 
 protected:
     bool event(QEvent *event) override;

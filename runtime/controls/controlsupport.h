@@ -48,7 +48,8 @@ bool TabStop(const QWidget *widget);
 // The access hook lets a test make a chosen property of a chosen control
 // fail, to see how the program's handlers carry on. Every accessor of a
 // design property (read and write, by name through Control or by the
-// control's own setter) calls BeforeAccess first, which calls the hook and
+// control's own setter, all made by VELMORA_DESIGN_PROPERTY below) calls
+// BeforeAccess first, which calls the hook and
 // may throw the runtime's error; unset, it costs one test of an empty
 // function.
 using PropertyAccessHook = std::function<void(const QObject *control, const char *property, bool write)>;
@@ -70,3 +71,27 @@ private:
 void BeforeAccess(const QObject *control, const char *property, bool write);
 
 } // namespace runtime::ControlSupport
+
+// Declares a design property of a control under the one name the windows
+// use for it, both by name through Control and through the control's own
+// accessors Name() and SetName(). Each accessor first passes the access
+// hook (BeforeAccess) with that name, then the control's ReadName() or
+// WriteName(), which it defines. Stands at the head of the class, after
+// Q_OBJECT: what follows it is private until said otherwise.
+#define VELMORA_DESIGN_PROPERTY(Type, Name)                                    \
+    Q_PROPERTY(Type Name READ Name WRITE Set##Name)                            \
+public:                                                                        \
+    Type Name() const                                                          \
+    {                                                                          \
+        ::runtime::ControlSupport::BeforeAccess(this, #Name, false);           \
+        return Read##Name();                                                   \
+    }                                                                          \
+    void Set##Name(Type value)                                                 \
+    {                                                                          \
+        ::runtime::ControlSupport::BeforeAccess(this, #Name, true);            \
+        Write##Name(value);                                                    \
+    }                                                                          \
+                                                                               \
+private:                                                                       \
+    Type Read##Name() const;                                                   \
+    void Write##Name(Type value);

@@ -9,27 +9,23 @@ Frame::Frame(QWidget *parent)
 {
 }
 
-QString Frame::Caption() const
+QString Frame::ReadCaption() const
 {
-    ControlSupport::BeforeAccess(this, "Caption", false);
     return title();
 }
 
-void Frame::SetCaption(const QString &caption)
+void Frame::WriteCaption(QString caption)
 {
-    ControlSupport::BeforeAccess(this, "Caption", true);
     setTitle(caption);
 }
 
-Integer Frame::MousePointer() const
+Integer Frame::ReadMousePointer() const
 {
-    ControlSupport::BeforeAccess(this, "MousePointer", false);
     return m_mousePointer;
 }
 
-void Frame::SetMousePointer(Integer pointer)
+void Frame::WriteMousePointer(Integer pointer)
 {
-    ControlSupport::BeforeAccess(this, "MousePointer", true);
     ControlSupport::SetMousePointer(this, pointer);
     m_mousePointer = pointer;
 }

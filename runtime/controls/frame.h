@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QGroupBox>
@@ -12,17 +13,13 @@ namespace runtime {
 class Frame : public QGroupBox
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+    VELMORA_DESIGN_PROPERTY(QString, Caption)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, MousePointer)
 
 public:
     explicit Frame(QWidget *parent = nullptr);
     ~Frame() override = default;
 
-    QString Caption() const;
-    void SetCaption(const QString &caption);
-    Integer MousePointer() const;
-    void SetMousePointer(Integer pointer);
     // A frame without a caption still needs a name for a screen reader.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
 

@@ -24,27 +24,23 @@ Label::Label(QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-QString Label::Caption() const
+QString Label::ReadCaption() const
 {
-    ControlSupport::BeforeAccess(this, "Caption", false);
     return text();
 }
 
-void Label::SetCaption(const QString &caption)
+void Label::WriteCaption(QString caption)
 {
-    ControlSupport::BeforeAccess(this, "Caption", true);
     setText(caption);
 }
 
-Long Label::ForeColor() const
+Long Label::ReadForeColor() const
 {
-    ControlSupport::BeforeAccess(this, "ForeColor", false);
     return static_cast<Long>(m_foreColor);
 }
 
-void Label::SetForeColor(Long color)
+void Label::WriteForeColor(Long color)
 {
-    ControlSupport::BeforeAccess(this, "ForeColor", true);
     if (!ControlSupport::IsSystemColor(static_cast<OleColor>(color)) && (static_cast<OleColor>(color) >> 24) != 0)
         throw RuntimeError::InvalidArgument();
     m_foreColor = static_cast<OleColor>(color);
@@ -129,15 +125,13 @@ void Label::UpdateWordWrap()
     setWordWrap(contentsRect().height() >= 2 * fontMetrics().lineSpacing());
 }
 
-Integer Label::MousePointer() const
+Integer Label::ReadMousePointer() const
 {
-    ControlSupport::BeforeAccess(this, "MousePointer", false);
     return m_mousePointer;
 }
 
-void Label::SetMousePointer(Integer pointer)
+void Label::WriteMousePointer(Integer pointer)
 {
-    ControlSupport::BeforeAccess(this, "MousePointer", true);
     ControlSupport::SetMousePointer(this, pointer);
     m_mousePointer = pointer;
 }

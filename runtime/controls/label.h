@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QLabel>
@@ -13,20 +14,14 @@ namespace runtime {
 class Label : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(runtime::Long ForeColor READ ForeColor WRITE SetForeColor)
-    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+    VELMORA_DESIGN_PROPERTY(QString, Caption)
+    VELMORA_DESIGN_PROPERTY(runtime::Long, ForeColor)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, MousePointer)
 
 public:
     explicit Label(QWidget *parent = nullptr);
     ~Label() override = default;
 
-    QString Caption() const;
-    void SetCaption(const QString &caption);
-    Long ForeColor() const;
-    void SetForeColor(Long color);
-    Integer MousePointer() const;
-    void SetMousePointer(Integer pointer);
     // A label that acts as a link keeps looking like one: where the
     // scheme's background would swallow its own colour, it takes the
     // scheme's link colour, or a lighter shade of its own, rather than the

@@ -26,54 +26,46 @@ Line::Line(QWidget *parent)
     Place();
 }
 
-int Line::X1() const
+int Line::ReadX1() const
 {
-    ControlSupport::BeforeAccess(this, "X1", false);
     return m_x1;
 }
 
-void Line::SetX1(int twips)
+void Line::WriteX1(int twips)
 {
-    ControlSupport::BeforeAccess(this, "X1", true);
     m_x1 = twips;
     Place();
 }
 
-int Line::Y1() const
+int Line::ReadY1() const
 {
-    ControlSupport::BeforeAccess(this, "Y1", false);
     return m_y1;
 }
 
-void Line::SetY1(int twips)
+void Line::WriteY1(int twips)
 {
-    ControlSupport::BeforeAccess(this, "Y1", true);
     m_y1 = twips;
     Place();
 }
 
-int Line::X2() const
+int Line::ReadX2() const
 {
-    ControlSupport::BeforeAccess(this, "X2", false);
     return m_x2;
 }
 
-void Line::SetX2(int twips)
+void Line::WriteX2(int twips)
 {
-    ControlSupport::BeforeAccess(this, "X2", true);
     m_x2 = twips;
     Place();
 }
 
-int Line::Y2() const
+int Line::ReadY2() const
 {
-    ControlSupport::BeforeAccess(this, "Y2", false);
     return m_y2;
 }
 
-void Line::SetY2(int twips)
+void Line::WriteY2(int twips)
 {
-    ControlSupport::BeforeAccess(this, "Y2", true);
     m_y2 = twips;
     Place();
 }
@@ -87,44 +79,38 @@ void Line::SetEnds(int x1, int y1, int x2, int y2)
     Place();
 }
 
-Long Line::BorderColor() const
+Long Line::ReadBorderColor() const
 {
-    ControlSupport::BeforeAccess(this, "BorderColor", false);
     return static_cast<Long>(m_borderColor);
 }
 
-void Line::SetBorderColor(Long color)
+void Line::WriteBorderColor(Long color)
 {
-    ControlSupport::BeforeAccess(this, "BorderColor", true);
     ControlSupport::ApplyColor(this, QPalette::WindowText, static_cast<OleColor>(color));
     m_borderColor = static_cast<OleColor>(color);
     update();
 }
 
-Integer Line::BorderWidth() const
+Integer Line::ReadBorderWidth() const
 {
-    ControlSupport::BeforeAccess(this, "BorderWidth", false);
     return m_borderWidth;
 }
 
-void Line::SetBorderWidth(Integer pixels)
+void Line::WriteBorderWidth(Integer pixels)
 {
-    ControlSupport::BeforeAccess(this, "BorderWidth", true);
     if (pixels < 1 || pixels > kMaxBorderWidth)
         throw RuntimeError::InvalidArgument();
     m_borderWidth = pixels;
     Place();
 }
 
-Integer Line::BorderStyle() const
+Integer Line::ReadBorderStyle() const
 {
-    ControlSupport::BeforeAccess(this, "BorderStyle", false);
     return m_borderStyle;
 }
 
-void Line::SetBorderStyle(Integer style)
+void Line::WriteBorderStyle(Integer style)
 {
-    ControlSupport::BeforeAccess(this, "BorderStyle", true);
     if (style < 0 || style >= static_cast<Integer>(kPenStyles.size()))
         throw RuntimeError::InvalidArgument();
     m_borderStyle = style;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QWidget>
@@ -16,34 +17,19 @@ namespace runtime {
 class Line : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int X1 READ X1 WRITE SetX1)
-    Q_PROPERTY(int Y1 READ Y1 WRITE SetY1)
-    Q_PROPERTY(int X2 READ X2 WRITE SetX2)
-    Q_PROPERTY(int Y2 READ Y2 WRITE SetY2)
-    Q_PROPERTY(runtime::Long BorderColor READ BorderColor WRITE SetBorderColor)
-    Q_PROPERTY(runtime::Integer BorderWidth READ BorderWidth WRITE SetBorderWidth)
-    Q_PROPERTY(runtime::Integer BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    VELMORA_DESIGN_PROPERTY(int, X1)
+    VELMORA_DESIGN_PROPERTY(int, Y1)
+    VELMORA_DESIGN_PROPERTY(int, X2)
+    VELMORA_DESIGN_PROPERTY(int, Y2)
+    VELMORA_DESIGN_PROPERTY(runtime::Long, BorderColor)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, BorderWidth)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, BorderStyle)
 
 public:
     explicit Line(QWidget *parent = nullptr);
     ~Line() override = default;
 
-    int X1() const;
-    void SetX1(int twips);
-    int Y1() const;
-    void SetY1(int twips);
-    int X2() const;
-    void SetX2(int twips);
-    int Y2() const;
-    void SetY2(int twips);
     void SetEnds(int x1, int y1, int x2, int y2);
-
-    Long BorderColor() const;
-    void SetBorderColor(Long color);
-    Integer BorderWidth() const;
-    void SetBorderWidth(Integer pixels);
-    Integer BorderStyle() const;
-    void SetBorderStyle(Integer style);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -28,28 +28,24 @@ void PictureBox::SetPicture(const QIcon &icon)
     update();
 }
 
-bool PictureBox::AutoSize() const
+bool PictureBox::ReadAutoSize() const
 {
-    ControlSupport::BeforeAccess(this, "AutoSize", false);
     return m_autoSize;
 }
 
-void PictureBox::SetAutoSize(bool autoSize)
+void PictureBox::WriteAutoSize(bool autoSize)
 {
-    ControlSupport::BeforeAccess(this, "AutoSize", true);
     m_autoSize = autoSize;
     FitPicture();
 }
 
-Integer PictureBox::BorderStyle() const
+Integer PictureBox::ReadBorderStyle() const
 {
-    ControlSupport::BeforeAccess(this, "BorderStyle", false);
     return m_borderStyle;
 }
 
-void PictureBox::SetBorderStyle(Integer style)
+void PictureBox::WriteBorderStyle(Integer style)
 {
-    ControlSupport::BeforeAccess(this, "BorderStyle", true);
     if (style != 0 && style != 1)
         throw RuntimeError::InvalidArgument();
     m_borderStyle = style;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QFrame>
@@ -15,8 +16,8 @@ namespace runtime {
 class PictureBox : public QFrame
 {
     Q_OBJECT
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
-    Q_PROPERTY(runtime::Integer BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    VELMORA_DESIGN_PROPERTY(bool, AutoSize)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, BorderStyle)
 
 public:
     explicit PictureBox(QWidget *parent = nullptr);
@@ -25,10 +26,6 @@ public:
     // An icon shows at its standard size, 32 x 32 pixels.
     void SetPicture(const QIcon &icon);
     const QPixmap &Picture() const { return m_picture; }
-    bool AutoSize() const;
-    void SetAutoSize(bool autoSize);
-    Integer BorderStyle() const;
-    void SetBorderStyle(Integer style);
     // A picture has no caption; a screen reader needs a name for it.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
 

@@ -38,15 +38,13 @@ TextBox::TextBox(QWidget *parent)
     });
 }
 
-Long TextBox::BackColor() const
+Long TextBox::ReadBackColor() const
 {
-    BeforeAccess(this, "BackColor", false);
     return static_cast<Long>(m_backColor);
 }
 
-void TextBox::SetBackColor(Long color)
+void TextBox::WriteBackColor(Long color)
 {
-    BeforeAccess(this, "BackColor", true);
     // Play and Reset give every box its colour on every click, most of
     // them the colour they already have; the palette is only built and
     // applied when the colour changes.
@@ -177,28 +175,24 @@ void TextBox::timerEvent(QTimerEvent *event)
     update();
 }
 
-QString TextBox::Text() const
+QString TextBox::ReadText() const
 {
-    BeforeAccess(this, "Text", false);
     return text();
 }
 
-void TextBox::SetText(const QString &text)
+void TextBox::WriteText(QString text)
 {
-    BeforeAccess(this, "Text", true);
     m_lockedText = text;
     setText(text);
 }
 
-bool TextBox::Locked() const
+bool TextBox::ReadLocked() const
 {
-    BeforeAccess(this, "Locked", false);
     return isReadOnly();
 }
 
-void TextBox::SetLocked(bool locked)
+void TextBox::WriteLocked(bool locked)
 {
-    BeforeAccess(this, "Locked", true);
     m_lockedText = text();
     setReadOnly(locked);
     // Locked while it has the focus, the box takes the caret over from
@@ -207,51 +201,43 @@ void TextBox::SetLocked(bool locked)
         RestartCaretBlink();
 }
 
-bool TextBox::TabStop() const
+bool TextBox::ReadTabStop() const
 {
-    BeforeAccess(this, "TabStop", false);
     return ControlSupport::TabStop(this);
 }
 
-void TextBox::SetTabStop(bool tabStop)
+void TextBox::WriteTabStop(bool tabStop)
 {
-    BeforeAccess(this, "TabStop", true);
     ControlSupport::SetTabStop(this, tabStop);
 }
 
-QString TextBox::FontName() const
+QString TextBox::ReadFontName() const
 {
-    BeforeAccess(this, "FontName", false);
     return ControlSupport::FontName(this);
 }
 
-void TextBox::SetFontName(const QString &name)
+void TextBox::WriteFontName(QString name)
 {
-    BeforeAccess(this, "FontName", true);
     ControlSupport::SetFontName(this, name);
 }
 
-double TextBox::FontSize() const
+double TextBox::ReadFontSize() const
 {
-    BeforeAccess(this, "FontSize", false);
     return ControlSupport::FontSize(this);
 }
 
-void TextBox::SetFontSize(double points)
+void TextBox::WriteFontSize(double points)
 {
-    BeforeAccess(this, "FontSize", true);
     ControlSupport::SetFontSize(this, points);
 }
 
-Integer TextBox::MousePointer() const
+Integer TextBox::ReadMousePointer() const
 {
-    BeforeAccess(this, "MousePointer", false);
     return m_mousePointer;
 }
 
-void TextBox::SetMousePointer(Integer pointer)
+void TextBox::WriteMousePointer(Integer pointer)
 {
-    BeforeAccess(this, "MousePointer", true);
     ControlSupport::SetMousePointer(this, pointer);
     m_mousePointer = pointer;
 }

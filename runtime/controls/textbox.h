@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlsupport.h"
 #include "types.h"
 
 #include <QBasicTimer>
@@ -16,34 +17,19 @@ namespace runtime {
 class TextBox : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(runtime::Long BackColor READ BackColor WRITE SetBackColor)
-    Q_PROPERTY(QString Text READ Text WRITE SetText)
-    Q_PROPERTY(bool Locked READ Locked WRITE SetLocked)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
-    Q_PROPERTY(double FontSize READ FontSize WRITE SetFontSize)
-    Q_PROPERTY(runtime::Integer MousePointer READ MousePointer WRITE SetMousePointer)
+    VELMORA_DESIGN_PROPERTY(runtime::Long, BackColor)
+    VELMORA_DESIGN_PROPERTY(QString, Text)
+    VELMORA_DESIGN_PROPERTY(bool, Locked)
+    VELMORA_DESIGN_PROPERTY(bool, TabStop)
+    VELMORA_DESIGN_PROPERTY(QString, FontName)
+    VELMORA_DESIGN_PROPERTY(double, FontSize)
+    VELMORA_DESIGN_PROPERTY(runtime::Integer, MousePointer)
 
 public:
     static constexpr OleColor kDefaultBackColor = 0x80000005u;
 
     explicit TextBox(QWidget *parent = nullptr);
     ~TextBox() override = default;
-
-    Long BackColor() const;
-    void SetBackColor(Long color);
-    QString Text() const;
-    void SetText(const QString &text);
-    bool Locked() const;
-    void SetLocked(bool locked);
-    bool TabStop() const;
-    void SetTabStop(bool tabStop);
-    QString FontName() const;
-    void SetFontName(const QString &name);
-    double FontSize() const;
-    void SetFontSize(double points);
-    Integer MousePointer() const;
-    void SetMousePointer(Integer pointer);
 
     // What a screen reader says of the box: its name, and what a
     // background colour means (a highlight, say). The description follows
