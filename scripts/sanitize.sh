@@ -5,6 +5,7 @@
 # report stops the test that made it and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compilercache.sh
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 cmake -S . -B build-asan -G Ninja \
@@ -12,7 +13,7 @@ cmake -S . -B build-asan -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON >/dev/null
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON "${compiler_cache[@]}" >/dev/null
 cmake --build build-asan
 
 # halt_on_error: the first report ends the process with a failure, so no
@@ -24,4 +25,4 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 # The Debian package is built from the sources, not from this build: its
 # checks run once, in the ordinary build (scripts/test.sh).
-ctest --test-dir build-asan --output-on-failure --label-exclude '^package$'
+ctest --test-dir build-asan --output-on-failure --label-exclude '^package$' -j"$(nproc)"

@@ -41,6 +41,14 @@ else
         | tar -C "$tree" -xf -
 fi
 
+# The compilers are reached through the project's compiler cache, which
+# hands back an object only for the same source, flags and compiler, so the
+# packages are the same bytes either way (package_reproducible.sh holds
+# them against a build of its own).
+source "$source_dir/scripts/compilercache.sh"
+if ((${#compiler_cache[@]})) && [ -d /usr/lib/ccache ]; then
+    export PATH=/usr/lib/ccache:$PATH
+fi
 start=$SECONDS
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -Jauto) >"$package_dir/build.log" 2>&1; then
     tail -n 150 "$package_dir/build.log"
