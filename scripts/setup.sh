@@ -9,11 +9,18 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libbenchmark-dev
           libxcb1-dev libwayland-dev wayland-protocols libsodium-dev
           fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
+# The tests' build compiles against Xlib, XTest and the session
+# management libraries (the X session test and its session manager), so
+# those come before the build (VELMORA_SETUP=test-build); the rest of what
+# the tests use may come while it compiles.
+case ${VELMORA_SETUP:-run} in
+test | test-build) packages+=(libx11-dev libxtst-dev libsm-dev libice-dev) ;;
+esac
 # The test run also listens as a screen reader (through Qt's private
 # accessibility switch), checks the desktop files, builds the .deb and
 # checks it with lintian, and drives the program in a real X server.
 if [ "${VELMORA_SETUP:-run}" = test ]; then
-    packages+=(desktop-file-utils appstream dpkg-dev lintian xvfb libx11-dev libxtst-dev libsm-dev libice-dev)
+    packages+=(desktop-file-utils appstream dpkg-dev lintian xvfb)
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev)
