@@ -164,8 +164,10 @@ void Form::Show(Integer style)
         const DesktopWindow::ModalScope modal(*m_desktop);
         loop.exec(QEventLoop::DialogExec);
     }
-    if (previouslyActive && previouslyActive->isVisible())
-        previouslyActive->activateWindow();
+    // The loop has ended: Unload and the desktop's close no longer end it.
+    m_modalLoop = nullptr;
+    if (previouslyActive)
+        m_desktop->GiveKeyboardBack(*previouslyActive);
 }
 
 void Form::Unload()
