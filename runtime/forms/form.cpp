@@ -7,6 +7,7 @@
 #include "label.h"
 #include "titlebar.h"
 #include "turkishtranslator.h"
+#include "waylanddecoration.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,7 +59,9 @@ Form::Form(const Design &design)
 
 bool Form::DrawsOwnTitleBar()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // An X11 window manager always frames the window; a Wayland compositor
+    // may leave that to the program.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !CompositorDrawsTitleBars();
 }
 
 void Form::paintEvent(QPaintEvent *event)
