@@ -168,8 +168,8 @@ private:
     void AnnounceBlocked();
 
     // Whether the window draws its own title bar: on a Wayland compositor
-    // that leaves the decoration to the program (weston, GNOME's mutter),
-    // not on one that draws title bars itself (KWin, sway).
+    // that leaves the decoration to the program (weston, GNOME's mutter,
+    // cage), not on one that draws title bars itself (KWin, sway).
     static bool DrawsOwnTitleBar();
 
     Design m_design;
