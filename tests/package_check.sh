@@ -85,6 +85,15 @@ for needed in libqt6widgets6 fonts-liberation2; do
     esac
 done
 test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland || { echo "FAIL: the package does not recommend qt6-wayland"; exit 1; }
+# The program uses Qt's platform interface, whose ABI Qt keeps only within
+# one release: the package depends on the very Qt it was built with,
+# through the virtual package Debian's Qt core library provides for it.
+qt_abi=$(dpkg-query -W -f='${Provides}' "libqt6core6:$arch" | tr ',' '\n' | grep -o 'qt6-base[a-z-]*abi (= [^)]*)' || true)
+test -n "$qt_abi" || { echo "FAIL: the installed Qt core library provides no qt6-base ABI package"; exit 1; }
+case ", $depends," in
+    *", $qt_abi,"*) ;;
+    *) echo "FAIL: the package does not depend on $qt_abi: $depends"; exit 1 ;;
+esac
 
 # The changelog's latest entry is the version being packaged.
 changelog_version=$(gzip -dc "$root/usr/share/doc/velmora/changelog.gz" | sed -n '1s/^velmora (\([^)]*\)).*/\1/p')

@@ -23,6 +23,7 @@
 #include "sessionmanager.h"
 #endif
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,7 +71,12 @@ class TestX11Session : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void aUserSession();
+    void windowManagerIsToldWhatEachWindowOffers_data();
+    void windowManagerIsToldWhatEachWindowOffers();
+    void framesLearntAfterTheyAppear();
+    void keyboardComesBackAfterAbout();
     void sessionEnd();
 
 private:
@@ -85,6 +91,18 @@ private:
     // Starts the built program on the test's X server, whatever platform
     // the caller's session has, with the extra variables given.
     void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {});
+    // Alt+K with the keyboard on the main window; the program ends with
+    // status 0.
+    void EndWithAltK(QProcess &velmora, Window main);
+    // What a window manager says of itself on the root window: what it
+    // supports and where the work area is. The test's own server has no
+    // window manager; these stand in for the word of one.
+    void SetRootAtoms(const char *property, const QList<const char *> &atoms);
+    void SetCardinals(Window window, const char *property, const QList<long> &values);
+    // The window's place on the screen.
+    QPoint PlaceOf(Window window);
+    // The window's Motif hints: flags, functions, decorations.
+    QList<unsigned long> MotifHints(Window window);
 
     QProcess m_xvfb;
     QString m_displayName;
@@ -112,6 +130,14 @@ void TestX11Session::initTestCase()
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     QVERIFY2(XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor), "the X server lacks XTest");
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+void TestX11Session::cleanup()
+{
+    // Whatever a test said in a window manager's name is taken back.
+    for (const char *property : {"_NET_SUPPORTED", "_NET_WORKAREA"})
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, property, False));
     XSync(m_display, False);
 }
 
@@ -217,6 +243,62 @@ void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QSt
     velmora.start(QStringLiteral(VELMORA_BINARY), {});
 }
 
+void TestX11Session::EndWithAltK(QProcess &velmora, Window main)
+{
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_k);
+    QVERIFY2(velmora.waitForFinished(5000), "Alt+K did not end the program within 5 s");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::SetRootAtoms(const char *property, const QList<const char *> &atoms)
+{
+    QList<Atom> values;
+    for (const char *name : atoms)
+        values.append(XInternAtom(m_display, name, False));
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, property, False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(values.constData()),
+                    static_cast<int>(values.size()));
+    XSync(m_display, False);
+}
+
+void TestX11Session::SetCardinals(Window window, const char *property, const QList<long> &values)
+{
+    XChangeProperty(m_display, window, XInternAtom(m_display, property, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(values.constData()), static_cast<int>(values.size()));
+    XSync(m_display, False);
+}
+
+QPoint TestX11Session::PlaceOf(Window window)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+QList<unsigned long> TestX11Session::MotifHints(Window window)
+{
+    const Atom motifHints = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    QList<unsigned long> hints;
+    if (XGetWindowProperty(m_display, window, motifHints, 0, 5, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data)
+            == Success
+        && data && format == 32 && count >= 3) {
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        hints = {values[0], values[1], values[2]};
+    }
+    if (data)
+        XFree(data);
+    return hints;
+}
+
 void TestX11Session::aUserSession()
 {
     QProcess velmora;
@@ -277,6 +359,182 @@ void TestX11Session::aUserSession()
     QVERIFY2(velmora.waitForFinished(1000), "Alt+K did not end the program within 1 s");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::windowManagerIsToldWhatEachWindowOffers_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<unsigned long>("functions");
+    QTest::addColumn<unsigned long>("buttons");
+
+    // Motif: functions move 4, minimise 8, maximise 16, close 32, resize 2;
+    // decorations minimise 32, maximise 64. Neither window can be resized,
+    // maximised or closed by the window manager; the About window cannot
+    // be minimised either.
+    QTest::addRow("main window") << false << 4ul + 8 << 32ul;
+    QTest::addRow("About window") << true << 4ul << 0ul;
+}
+
+void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
+{
+    QFETCH(bool, about);
+    QFETCH(unsigned long, functions);
+    QFETCH(unsigned long, buttons);
+
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    Window window = main;
+    if (about) {
+        XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        PressWithAlt(XK_h);
+        window = WaitForMap(kAboutTitle, 5000);
+        QVERIFY2(window, "Alt+H opened no About window");
+    }
+
+    const QList<unsigned long> hints = MotifHints(window);
+    QCOMPARE(hints.size(), 3);
+    constexpr unsigned long kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr unsigned long kBorder = 2, kTitle = 8, kButtons = 32 + 64;
+    QCOMPARE(hints[0] & (kFunctionsGiven | kDecorationsGiven), kFunctionsGiven | kDecorationsGiven);
+    QCOMPARE(hints[1], functions);
+    // A frame with a title, whatever buttons the window offers.
+    QCOMPARE(hints[2] & (kBorder | kTitle), kBorder | kTitle);
+    QCOMPARE(hints[2] & kButtons, buttons);
+
+    if (about) {
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        Press(XK_Escape);
+        QVERIFY2(WaitForUnmap(window, 5000), "Esc did not close the About window");
+    }
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::framesLearntAfterTheyAppear()
+{
+    // A window manager as fluxbox is: it lists the request for the frame
+    // in advance but never answers it, keeps a strip of the screen for its
+    // toolbar out of the work area, and frames each window where it
+    // stands, saying so only in the window's _NET_FRAME_EXTENTS.
+    SetRootAtoms("_NET_SUPPORTED", {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"});
+    const QRect workArea(0, 0, kScreenWidth, kScreenHeight - 20);
+    SetCardinals(DefaultRootWindow(m_display), "_NET_WORKAREA",
+                 {workArea.x(), workArea.y(), workArea.width(), workArea.height()});
+    const QMargins frame(1, 20, 1, 1);
+    const auto centred = [&](QSize client) {
+        const QSize whole = client.grownBy(frame);
+        return QPoint(workArea.x() + (workArea.width() - whole.width()) / 2 + frame.left(),
+                      workArea.y() + (workArea.height() - whole.height()) / 2 + frame.top());
+    };
+    const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; };
+    const auto frameIt = [&](Window window) {
+        SetCardinals(window, "_NET_FRAME_EXTENTS", {frame.left(), frame.right(), frame.top(), frame.bottom()});
+    };
+    const auto sizeOf = [&](Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, window, &attributes);
+        return QSize(attributes.width, attributes.height);
+    };
+
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    frameIt(main);
+    // The main window, framed after it mapped, stands with its frame in
+    // the middle of the work area.
+    const QPoint mainTarget = centred(sizeOf(main));
+    QTRY_VERIFY2_WITH_TIMEOUT(near(PlaceOf(main), mainTarget),
+                              qPrintable(QStringLiteral("the main window stands at %1,%2, not at %3,%4")
+                                             .arg(PlaceOf(main).x())
+                                             .arg(PlaceOf(main).y())
+                                             .arg(mainTarget.x())
+                                             .arg(mainTarget.y())),
+                              5000);
+
+    // The About window is placed with the frame the window manager put
+    // around the main window: in the middle from its first picture.
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_h);
+    const Window about = WaitForMap(kAboutTitle, 5000);
+    QVERIFY2(about, "Alt+H opened no About window");
+    const QPoint aboutTarget = centred(sizeOf(about));
+    const QPoint first = PlaceOf(about);
+    QVERIFY2(near(first, aboutTarget), qPrintable(QStringLiteral("the About window maps at %1,%2, not at %3,%4")
+                                                      .arg(first.x())
+                                                      .arg(first.y())
+                                                      .arg(aboutTarget.x())
+                                                      .arg(aboutTarget.y())));
+    frameIt(about);
+    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Press(XK_Escape);
+    QVERIFY2(WaitForUnmap(about, 5000), "Esc did not close the About window");
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::keyboardComesBackAfterAbout()
+{
+    // A desktop as sway is to a program under XWayland: it takes requests
+    // to activate a window (_NET_ACTIVE_WINDOW) and does not carry them
+    // out, and moves the keyboard only where the user clicks.
+    SetRootAtoms("_NET_SUPPORTED", {"_NET_ACTIVE_WINDOW"});
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_o);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+
+    // Alt+H; the desktop gives the About window the keyboard. A click on
+    // the main window moves it there, Esc closes the About window, and
+    // the keys act on the main window again.
+    PressWithAlt(XK_h);
+    const Window about = WaitForMap(kAboutTitle, 5000);
+    QVERIFY2(about, "Alt+H opened no About window");
+    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    // The click, on the counter's label, and the focus the desktop moves.
+    const QPoint label = PlaceOf(main) + QPoint(40, 350);
+    XTestFakeMotionEvent(m_display, -1, label.x(), label.y(), CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+    // Keys pressed while the program still takes in the change of focus
+    // may go astray, as they would for a user who pressed at that very
+    // moment; the user presses again.
+    const auto pressUntil = [&](const std::function<void()> &press, const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            press();
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 250)
+                if (done())
+                    return true;
+                else
+                    QTest::qWait(20);
+        }
+        return false;
+    };
+    QVERIFY2(pressUntil([&] { Press(XK_Escape); }, [&] { return WaitForUnmap(about, 20); }),
+             "Esc did not close the About window");
+    QVERIFY2(pressUntil([&] { PressWithAlt(XK_s); }, [&] { return CountCyanBoxes(main) == 0; }),
+             "after the About window closed, Alt+S did not reach the main window");
+    PressWithAlt(XK_o);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    EndWithAltK(velmora, main);
 }
 
 void TestX11Session::sessionEnd()

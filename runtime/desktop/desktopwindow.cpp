@@ -2,10 +2,12 @@
 
 #include "desktopclient.h"
 #include "waylandsize.h"
+#include "x11focus.h"
 #include "x11frame.h"
+#include "x11framewatch.h"
+#include "x11functions.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,7 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,12 +29,10 @@ namespace {
 // take to answer. It answers in one round trip; the wait only bounds a
 // window manager that has stopped answering.
 constexpr std::chrono::milliseconds kFrameAnswerWait(1000);
-// How long after the first show a window manager that tells nothing in
-// advance may take to frame the window before the runtime stops waiting
-// to centre it with its frame, and how often it looks meanwhile: the frame
-// comes in a property, which reaches the window with no event.
-constexpr int kFrameWait = 3000;
-constexpr int kFramePoll = 50;
+// How long after the first show a window manager that did not tell the
+// frame in advance may take to frame the window before the runtime stops
+// waiting to centre it with its frame.
+constexpr std::chrono::milliseconds kFrameWait(3000);
 
 bool OnWayland()
 {
@@ -71,6 +70,7 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
 {
     m_window.winId();
     WatchNativeWindow();
+    DeclareFunctions();
     // Only a desktop stacks windows by their owners; Qt's offscreen
     // platform, which has none, would leave an owned window inactive.
     if (owner && !OnOffscreen())
@@ -79,19 +79,23 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     if (!first || OnWayland() || !m_client.CentredAtStart())
         return;
     // Learnt before the window maps, the frame lets the very first picture
-    // of the window stand in the middle of the screen; a window manager
-    // that does not tell it in advance gets the window placed again once
-    // it has framed it.
+    // of the window stand in the middle of the work area. A window manager
+    // that does not tell it in advance gets the window placed with the
+    // frame it last put around a window of the program, and placed again,
+    // once, if the frame it then puts around this one differs.
     std::optional<QMargins> frame;
     if (!OnOffscreen())
         frame = AskFrameExtents(*m_window.windowHandle(), kFrameAnswerWait);
-    PlaceOnScreen(frame.value_or(KnownFrame()));
+    m_placedWith = frame.value_or(LastFrameExtents().value_or(KnownFrame()));
+    PlaceOnScreen(m_placedWith);
     m_awaitFrame = !frame && !OnOffscreen();
 }
 
 void DesktopWindow::AfterShow()
 {
     WatchNativeWindow();
+    // New window flags make a new native window, with Qt's hints on it.
+    DeclareFunctions();
     if (OnWayland() && m_window.windowHandle()) {
         DeclareFixedSize(*m_window.windowHandle(), m_surface.size());
         // The compositor applies it with the next picture.
@@ -127,21 +131,29 @@ void DesktopWindow::PlaceOnScreen(const QMargins &frame)
 
 void DesktopWindow::AwaitFrame()
 {
-    auto *poll = new QTimer(this);
-    poll->setInterval(kFramePoll);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    connect(poll, &QTimer::timeout, this, [this, poll, clock] {
-        const bool framed = m_window.isVisible() && m_window.frameGeometry().size() != m_window.size();
-        if (framed)
-            PlaceOnScreen(KnownFrame());
-        // Without a window manager no frame ever comes.
-        if (framed || clock->elapsed() > kFrameWait) {
-            poll->stop();
-            poll->deleteLater();
-        }
+    if (!m_window.windowHandle())
+        return;
+    X11FrameWatch::Await(*m_window.windowHandle(), kFrameWait, [this](QMargins frame) {
+        if (m_window.isVisible() && frame != m_placedWith)
+            PlaceOnScreen(frame);
     });
-    poll->start();
+}
+
+void DesktopWindow::DeclareFunctions()
+{
+    if (OnOffscreen() || OnWayland() || !m_window.windowHandle())
+        return;
+    DeclareX11Functions(*m_window.windowHandle(), m_client.OffersMinimize(), m_client.OffersMaximize(),
+                        m_client.OffersClose());
+}
+
+void DesktopWindow::GiveKeyboardBack(QWidget &owner)
+{
+    if (!owner.isVisible())
+        return;
+    owner.activateWindow();
+    if (!OnOffscreen() && !OnWayland() && owner.windowHandle())
+        ResumeX11Focus(*owner.windowHandle());
 }
 
 void DesktopWindow::Activated()

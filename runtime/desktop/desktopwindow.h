@@ -46,6 +46,9 @@ public:
 
     void Activated();
     void Resized();
+    // Once the modal window has closed: the window that owned it has the
+    // keyboard again, whichever window the desktop thinks active.
+    void GiveKeyboardBack(QWidget &owner);
 
     // While the window is shown modal: Esc and Enter act on it even while
     // the desktop gives the keyboard to a window it blocks, on a
@@ -75,8 +78,11 @@ private:
     // told it.
     QMargins KnownFrame() const;
     // Centres the window again once a window manager that did not tell its
-    // frame in advance has framed it.
+    // frame in advance has framed it, where that frame is not the one the
+    // window was placed with.
     void AwaitFrame();
+    // Tells an X11 window manager what the window offers.
+    void DeclareFunctions();
     void StartKeyRelay();
     void StopKeyRelay();
     void UpdateKeyRelay();
@@ -89,6 +95,8 @@ private:
     // imposed and has not yet heard it agree.
     bool m_askedBack = false;
     bool m_awaitFrame = false;
+    // The frame the window was first placed with.
+    QMargins m_placedWith;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;
 };

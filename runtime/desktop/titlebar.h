@@ -6,7 +6,8 @@
 namespace runtime {
 
 // The title bar a window draws itself where the desktop leaves that to
-// the program (a Wayland compositor without decorations of its own).
+// the program: a Wayland compositor that offers no server-side
+// decorations (weston, GNOME's mutter) or leaves them to the window (cage).
 // Qt's stand-in there offers minimise, maximise and close on every window;
 // this one offers only the buttons the window's design and system menu
 // still offer, moves the window when dragged, and has no double-click.

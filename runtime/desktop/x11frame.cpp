@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -43,35 +42,6 @@ bool Supports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t featur
     return std::find(atoms, atoms + count, feature) != atoms + count;
 }
 
-// Qt describes a title bar without buttons by leaving the decorations out
-// of the window's Motif hints, which window managers read as "decorated as
-// usual"; metacity's estimate of the frame reads the empty decorations
-// field instead, and answers that there is no frame at all. The hints are
-// made to say the same thing outright: a border and a title.
-void SayDecorated(xcb_connection_t *connection, xcb_window_t window)
-{
-    constexpr uint32_t kFunctions = 1u << 0;
-    constexpr uint32_t kDecorations = 1u << 1;
-    constexpr uint32_t kBorder = 1u << 1;
-    constexpr uint32_t kTitle = 1u << 3;
-    const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
-    if (motif == XCB_ATOM_NONE)
-        return;
-    const ReplyPointer<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, motif, motif, 0, 5), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 20)
-        return;
-    // Flags, functions, decorations, input mode, status.
-    uint32_t hints[5];
-    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
-    if (hints[0] != kFunctions || hints[2] != 0)
-        return;
-    hints[0] |= kDecorations;
-    hints[2] = kBorder | kTitle;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, hints);
-}
-
 std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
 {
     const ReplyPointer<xcb_get_property_reply_t> reply(
@@ -86,10 +56,24 @@ std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t w
                     static_cast<int>(values[3]));
 }
 
+// What this run has learnt of the window manager: whether it left a
+// request for the frame unanswered, and the last frame it told of.
+bool g_requestUnanswered = false;
+std::optional<QMargins> g_lastFrame;
+
+std::optional<QMargins> Learnt(std::optional<QMargins> frame)
+{
+    if (frame)
+        g_lastFrame = frame;
+    return frame;
+}
+
 } // namespace
 
 std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait)
 {
+    if (g_requestUnanswered)
+        return std::nullopt;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return std::nullopt;
@@ -104,7 +88,6 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Supports(connection, tree->root, request))
         return std::nullopt;
 
-    SayDecorated(connection, id);
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -123,12 +106,31 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     auto pause = std::chrono::microseconds(200);
     while (true) {
         if (auto margins = ReadExtents(connection, id, extents))
-            return margins;
-        if (std::chrono::steady_clock::now() >= deadline)
+            return Learnt(margins);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            g_requestUnanswered = true;
             return std::nullopt;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
+}
+
+std::optional<QMargins> FrameExtents(QWindow &window)
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    return Learnt(ReadExtents(connection, static_cast<xcb_window_t>(window.winId()), extents));
+}
+
+std::optional<QMargins> LastFrameExtents()
+{
+    return g_lastFrame;
 }
 
 } // namespace runtime

@@ -7,6 +7,7 @@
 #include "label.h"
 #include "titlebar.h"
 #include "turkishtranslator.h"
+#include "waylanddecoration.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,7 +59,9 @@ Form::Form(const Design &design)
 
 bool Form::DrawsOwnTitleBar()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // An X11 window manager always frames the window; a Wayland compositor
+    // may leave that to the program.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !CompositorDrawsTitleBars();
 }
 
 void Form::paintEvent(QPaintEvent *event)
@@ -164,8 +167,10 @@ void Form::Show(Integer style)
         const DesktopWindow::ModalScope modal(*m_desktop);
         loop.exec(QEventLoop::DialogExec);
     }
-    if (previouslyActive && previouslyActive->isVisible())
-        previouslyActive->activateWindow();
+    // The loop has ended: Unload and the desktop's close no longer end it.
+    m_modalLoop = nullptr;
+    if (previouslyActive)
+        m_desktop->GiveKeyboardBack(*previouslyActive);
 }
 
 void Form::Unload()

@@ -167,8 +167,9 @@ private:
     // as a modal window starts or stops blocking the window.
     void AnnounceBlocked();
 
-    // Whether the window draws its own title bar: where the desktop leaves
-    // the decoration to the program.
+    // Whether the window draws its own title bar: on a Wayland compositor
+    // that leaves the decoration to the program (weston, GNOME's mutter,
+    // cage), not on one that draws title bars itself (KWin, sway).
     static bool DrawsOwnTitleBar();
 
     Design m_design;

@@ -153,6 +153,13 @@ void SessionManager::Pump(int milliseconds)
         // The connection is set up over its first messages, then carries
         // the session protocol.
         if (IceProcessMessages(m_ice, nullptr, nullptr) == IceProcessMessagesIOError) {
+            // The client's session goes with its connection: it is freed
+            // first, while the connection it shuts down still exists, and
+            // is not touched again.
+            if (m_client) {
+                SmsCleanUp(m_client);
+                m_client = nullptr;
+            }
             IceCloseConnection(m_ice);
             m_ice = nullptr;
         }

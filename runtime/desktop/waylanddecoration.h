@@ -1,0 +1,16 @@
+#pragma once
+
+namespace runtime {
+
+// Whether the Wayland compositor draws the windows' title bars itself. Qt's
+// Wayland platform asks for the compositor's decorations
+// (zxdg_decoration_manager_v1) for every window with a frame and lets the
+// compositor choose; KWin, sway and the other wlroots compositors choose
+// to draw them. Where the compositor offers no decorations (weston, GNOME's
+// mutter) or leaves them to the window (cage), the title bar is the
+// program's to draw. Asked of the compositor once per run, with a window
+// of the runtime's own that never shows, in the very terms Qt asks in.
+// False where the platform is not Wayland.
+bool CompositorDrawsTitleBars();
+
+} // namespace runtime

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWindow;
+
+namespace runtime {
+
+// What a window offers the X11 window manager, in the window's Motif
+// hints: it can be moved, and minimised, maximised or closed where it
+// offers that; never resized, since its size is fixed. The title bar shows
+// a border, the title, the window menu and the buttons of what it offers.
+// Qt writes the hints from the window's flags but always adds resizing,
+// and describes a title bar without buttons by leaving the decorations
+// out, which metacity's estimate of the frame reads as no frame at all.
+// The window managers that read these hints then draw no button and carry
+// out no request for what the window does not offer; which ones do is in
+// docs/architecture.md. Written only where they differ from what the
+// window already says; nothing where the display is not X11.
+void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool close);
+
+} // namespace runtime
