@@ -180,6 +180,12 @@ class Desktop:
         """Whether the desktop gave the main window the keyboard."""
         raise NotImplementedError
 
+    def keyboard_on_about(self, app, about):
+        """Whether the keys reach the About window now. On Wayland, and
+        under sway, the program relays them to the About window wherever
+        the compositor leaves the keyboard: nothing to wait for."""
+        return True
+
     def drawn_numbers(self):
         return count_boxes(self.screen.pixels())
 
@@ -234,7 +240,11 @@ class X11Desktop(Desktop):
         return not self.screen.viewable(about)
 
     def keyboard_on_main(self, app):
-        return self.screen.active() == app.main.id
+        focus = self.screen.d.get_input_focus().focus
+        return self.screen.active() == app.main.id and getattr(focus, 'id', None) == app.main.id
+
+    def keyboard_on_about(self, app, about):
+        return self.screen.active() == about.id
 
     def focus_main(self, app):
         screen = self.screen

@@ -46,7 +46,7 @@ UNANSWERED_EXTENTS = ("the window manager never answers _NET_REQUEST_FRAME_EXTEN
 
 
 @on_x11
-@pytest.mark.parametrize('desktop', xfail_on(('fluxbox', 'icewm'), UNANSWERED_EXTENTS), indirect=True, scope='session')
+@pytest.mark.parametrize('desktop', xfail_on(('fluxbox',), UNANSWERED_EXTENTS), indirect=True, scope='session')
 @pytest.mark.parametrize('which', ['main', 'about'])
 def test_first_picture_centred(desktop, app, which):
     """Both frames stand in the middle of the work area from the first
