@@ -129,8 +129,7 @@ class Evidence:
         if self.saved or not _failed(self.item):
             return
         self.saved = True
-        shutil.rmtree(self.folder, ignore_errors=True)
-        os.makedirs(self.folder)
+        os.makedirs(self.folder, exist_ok=True)
         try:
             if self.desktop.screen is not None:
                 self.desktop.screen.save_png(os.path.join(self.folder, 'screen.png'))
@@ -149,6 +148,8 @@ class Evidence:
 @pytest.fixture
 def evidence(request, desktop, evidence_root):
     kept = Evidence(request.node, evidence_root, desktop)
+    # What an earlier run left for this test is no evidence of this one.
+    shutil.rmtree(kept.folder, ignore_errors=True)
     yield kept
     kept.capture()
     kept.copy_logs()

@@ -173,6 +173,11 @@ class Desktop:
     def about_shown(self, app):
         raise NotImplementedError
 
+    def click(self, app, point):
+        """Clicks as a user does and waits until the program got it, where
+        the desktop shows that."""
+        self.screen.click(*point)
+
     def about_gone(self, app, about):
         raise NotImplementedError
 
@@ -317,9 +322,24 @@ class WaylandDesktop(Desktop):
         return any('-> xdg_toplevel@%s.destroy()' % about in line for line in app.protocol())
 
     def keyboard_on_main(self, app):
-        lines = app.protocol()
-        gone = [i for i, line in enumerate(lines) if re.search(r'-> xdg_toplevel@\d+\.destroy\(\)', line)]
-        return any(re.search(r'wl_keyboard@\d+\.enter\(', line) for line in lines[gone[-1] if gone else 0:])
+        """The last keyboard enter or leave the program was told of is an
+        enter on the main window's surface (the first it made a window of)."""
+        surface, last = None, None
+        for line in app.protocol():
+            found = re.search(r'-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\)', line)
+            if found and surface is None:
+                surface = found.group(1)
+            found = re.search(r'wl_keyboard@\d+\.(enter|leave)\(\d+, (wl_surface@\d+)', line)
+            if found:
+                last = found.groups()
+        return surface is not None and last == ('enter', surface)
+
+    def click(self, app, point):
+        before = len(app.protocol())
+        self.screen.click(*point)
+        wait_for('the program to get the click', lambda: any(
+            re.search(r'wl_pointer@\d+\.button\(\d+, \d+, \d+, 0\)', line) for line in app.protocol()[before:]),
+            timeout=30)
 
     def main_point(self, design, right=150, down=10):
         """A point of the main window's client area, from its result row:
@@ -398,7 +418,7 @@ class Sway(WaylandDesktop):
         """The window of that title in sway's tree, and whether it floats."""
         tree = self.ipc().get_tree()
         for node in tree.descendants():
-            if node.name == title and node.type in ('con', 'floating_con') and (shell is None or node.shell == shell):
+            if node.name == title and node.type in ('con', 'floating_con') and (shell is None or node.ipc_data.get('shell') == shell):
                 return node
         return None
 

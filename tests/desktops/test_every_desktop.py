@@ -66,7 +66,7 @@ def test_keys_after_modal(desktop, app):
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
     wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30)
-    desktop.screen.click(*label)
+    desktop.click(app, label)
     wait_for('the About window to keep the keyboard after the click', lambda: desktop.keyboard_on_about(app, about),
              timeout=30)
     desktop.key('Escape')

@@ -106,7 +106,7 @@ def test_modal_keeps_keyboard(desktop, app, key):
     reaches the About window and closes it."""
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
-    desktop.screen.click(*label)
+    desktop.click(app, label)
     desktop.key(key)
     wait_for('%s to close the About window after a click on the main window' % key,
              lambda: desktop.about_gone(app, about), timeout=30)
