@@ -533,11 +533,30 @@ class ScreenReader(Desktop):
         address_file = self.work.file('bus-address')
         bus = self.spawn('dbus-daemon', ['dbus-daemon', '--session', '--nofork', '--print-address=1'],
                          log=address_file)
-        address = wait_for('the session bus', lambda: bus.ended() and 'ended' or open(address_file).read().strip())
+        def address_said():
+            with open(address_file) as f:
+                said = [line.strip() for line in f if line.startswith(('unix:', 'tcp:'))]
+            return said[0] if said else None
+
+        address = wait_for('the session bus', lambda: bus.ended() and 'ended' or address_said())
         if address == 'ended':
             raise CannotStart('dbus-daemon did not start')
         self.env = program_env(self.work, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=address)
         self.spawn('at-spi-bus-launcher', [launcher[0], '--launch-immediately'], env=self.env)
+        # The program starts once the accessibility bus answers.
+        from gi.repository import Gio
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        connection = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+        def accessibility_bus():
+            try:
+                return connection.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress', None,
+                                            None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            except Exception:
+                return None
+
+        wait_for('the accessibility bus to answer', accessibility_bus)
+        connection.close_sync(None)
         # The test process itself listens on these buses.
         os.environ['DISPLAY'] = self.display
         os.environ['DBUS_SESSION_BUS_ADDRESS'] = address
