@@ -67,8 +67,9 @@ def test_keys_after_modal(desktop, app):
     about = desktop.open_about(app)
     wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30)
     desktop.click(app, label)
-    wait_for('the About window to keep the keyboard after the click', lambda: desktop.keyboard_on_about(app, about),
-             timeout=30)
+    # The click handled: the About window has kept the keyboard a while.
+    wait_for('the About window to keep the keyboard after the click',
+             lambda: holds(lambda: desktop.keyboard_on_about(app, about), 1.0), timeout=30)
     desktop.key('Escape')
     wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
     wait_for('the main window to have the keyboard again', lambda: desktop.keyboard_on_main(app), timeout=30)

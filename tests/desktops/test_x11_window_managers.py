@@ -229,7 +229,8 @@ def test_modal_keeps_keyboard(desktop, app, key):
     about = open_about(desktop, app)
     wait_for('the About window to be active', lambda: screen.active() == about.id, timeout=30)
     screen.click(*uncovered_point(screen, app.main, about))
-    wait_for('the About window active after a click on the main window', lambda: screen.active() == about.id,
+    wait_for('the About window active after a click on the main window, and staying so',
+             lambda: holds(lambda: screen.active() == about.id, 1.0),
              timeout=30, seen=lambda: '_NET_ACTIVE_WINDOW 0x%x' % (screen.active() or 0))
     screen.key(key)
     wait_for('%s to close the About window' % key, lambda: not screen.viewable(about), timeout=30)
