@@ -81,7 +81,7 @@ def evidence_root(pytestconfig, velmora):
 
 
 @pytest.fixture(scope='session')
-def desktop(request, velmora, tmp_path_factory):
+def desktop(request, velmora):
     name = request.param
     path = tempfile.mkdtemp(prefix='velmora-%s-' % name)
     work = Work(path, velmora)

@@ -6,11 +6,9 @@ and the screen shows what the user sees), and the screen reader's view.
 A desktop is an entry of DESKTOPS: a window manager is one line of
 X11_WINDOW_MANAGERS; a compositor a subclass naming how it starts."""
 import glob
-import re
 import os
+import re
 import shutil
-import stat
-import time
 
 from processes import NOBODY, Started
 from waiting import Timeout, wait_for

@@ -4,12 +4,11 @@ window a modal dialog with an image and a link, the link blocked while
 the system-information message box stands, and the main window's
 controls saying they cannot be used behind the About window."""
 import os
-import stat
 import time
 
 import pytest
 
-from waiting import expect, wait_for
+from waiting import expect
 
 pytestmark = pytest.mark.desktops('atspi')
 
