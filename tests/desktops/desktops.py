@@ -466,6 +466,11 @@ class SwayXWayland(Sway):
                           env=dict(self.env, DISPLAY=self.x_display, QT_QPA_PLATFORM='xcb', **env))
         return App(self, started, log)
 
+    def click(self, app, point):
+        # On the X11 platform the program keeps no protocol log to show
+        # the click arrived.
+        self.screen.click(*point)
+
     def wait_shown(self, app):
         return wait_for('the main window in sway', lambda: app.process.ended() and 'ended'
                         or self.floating(MAIN_TITLE, 'xwayland') and self.node(MAIN_TITLE, 'xwayland'),
