@@ -260,7 +260,10 @@ X11_WINDOW_MANAGERS = {
     # openbox draws close and maximise whatever the window asks.
     'openbox': ('openbox', '--sm-disable'),
     'xfwm4': ('dbus-run-session', '--', 'xfwm4', '--compositor=off'),
-    'metacity': ('dbus-run-session', '--', 'metacity'),
+    # Without its compositor, as xfwm4: the suite reads the screen, and
+    # under load metacity's compositor left the program's window unpainted
+    # in about half of the launches (the frame drawn, the contents black).
+    'metacity': ('dbus-run-session', '--', 'metacity', '--no-composite'),
     'fluxbox': ('fluxbox',),
     'icewm': ('icewm',),
 }
