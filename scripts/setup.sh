@@ -24,13 +24,15 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev)
-    # Real desktops: X11 window managers (openbox, which ignores the hints,
-    # xfwm4 and metacity), Wayland compositors (weston; sway, tiling, with
-    # XWayland; cage, a kiosk; GNOME's mutter, nested), the tools that
-    # drive them and read their screens, and a screen reader's view over
-    # AT-SPI.
-    packages+=(openbox xfwm4 metacity weston sway xwayland cage mutter dbus-daemon
-               xdotool wmctrl x11-utils x11-apps dbus-x11 at-spi2-core python3-pyatspi)
+    # Real desktops, driven by the pytest suite in tests/desktops: X11
+    # window managers (openbox, which ignores most hints, xfwm4, metacity,
+    # fluxbox and icewm), Wayland compositors (weston; sway, tiling, with
+    # XWayland; cage, a kiosk; GNOME's mutter and KDE's KWin, nested), and
+    # a screen reader's view over AT-SPI; the suite reads and drives them
+    # through python-xlib (XTest), sway's IPC (i3ipc), pyatspi and psutil.
+    packages+=(openbox xfwm4 metacity fluxbox icewm weston sway xwayland cage mutter kwin-wayland dbus-daemon
+               at-spi2-core python3-pyatspi python3-pytest python3-pytest-timeout python3-xlib python3-i3ipc
+               python3-psutil)
     # The randomness battery that reads the draw's stream.
     packages+=(dieharder)
     # The Debian package: what debian/control's Build-Depends names beyond

@@ -1,0 +1,164 @@
+"""Velmora natively on Wayland compositors, read from its own protocol
+log (WAYLAND_DEBUG=client) and the screen the nested compositor shows:
+what it tells the compositor of its size, the compositor's maximise and
+full screen refused, its own title bar dragged, the modal About window
+closed from the keyboard after a click on the main window; sway floating
+it (natively and under XWayland); cage's kiosk showing its design; KWin
+wearing the desktop's own title bar."""
+import re
+
+import pytest
+
+from desktops import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN
+from waiting import expect, holds, wait_for
+
+GEOMETRY = re.compile(r'-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)')
+PROTOCOL_ERROR = re.compile(r'protocol error|does not match|is larger than', re.IGNORECASE)
+
+
+def geometries(lines):
+    return [tuple(int(v) for v in m.groups()) for m in map(GEOMETRY.search, lines) if m]
+
+
+def design_geometry():
+    return (0, 0) + WAYLAND_DESIGN
+
+
+@pytest.mark.desktops('weston', 'mutter')
+def test_told_fixed_size(desktop, app):
+    """Where the program draws its own title bar, it commits its design
+    and tells the compositor the size is fixed."""
+    wait_for('the window at its design', lambda: design_geometry() in geometries(app.protocol()),
+             seen=lambda: geometries(app.protocol())[-3:])
+    lines = app.protocol()
+    fixed = [l for l in lines if 'set_max_size(%d, %d)' % WAYLAND_DESIGN in l] and \
+        [l for l in lines if 'set_min_size(%d, %d)' % WAYLAND_DESIGN in l]
+    expect(fixed, desktop.name, 'the window shown', 'the minimum and maximum size set to %dx%d' % WAYLAND_DESIGN,
+           '; '.join(l.strip() for l in lines if 'size(' in l)[:400])
+
+
+def excursions(seen, home):
+    count, away = 0, False
+    for geometry in seen:
+        if geometry != home and not away:
+            count += 1
+        away = geometry != home
+    return count
+
+
+@pytest.mark.desktops('weston')
+@pytest.mark.parametrize('binding', [('Super_L', 'Shift_L', 'm'), ('Super_L', 'Shift_L', 'f')],
+                         ids=['maximise', 'full-screen'])
+def test_compositor_state_refused(desktop, app, binding):
+    """The compositor's own maximise or full screen, as a user presses it:
+    obeyed while the protocol requires it, then the window is back at its
+    design, once, and stays."""
+    desktop.focus_main(app)
+    before = len(app.protocol())
+    desktop.key(*binding)
+    home = design_geometry()
+
+    def back():
+        seen = geometries(app.protocol()[before:])
+        return seen and seen[-1] == home and excursions(seen, home) >= 1
+
+    wait_for('the window to leave its design and come back', back,
+             seen=lambda: geometries(app.protocol()[before:]))
+    holds(lambda: geometries(app.protocol()[before:])[-1] == home, 1.5)
+    seen = geometries(app.protocol()[before:])
+    expect(seen[-1] == home and excursions(seen, home) == 1, desktop.name, '+'.join(binding),
+           'one excursion and back at %dx%d' % WAYLAND_DESIGN, 'geometries %s' % seen)
+    errors = [l for l in app.protocol() if PROTOCOL_ERROR.search(l)]
+    expect(app.process.alive() and not errors, desktop.name, '+'.join(binding), 'the program running, no protocol error',
+           errors[:1] or app.process.log_tail())
+
+
+@pytest.mark.desktops('weston')
+def test_title_bar_drag(desktop, app):
+    """The title bar the program draws moves the window when dragged: the
+    press hands the move to the compositor, which follows the pointer."""
+    screen = desktop.screen
+    design = wait_for('the window to stand still on the screen',
+                      lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    grab = desktop.main_point(design, right=150, down=-12)   # the middle of the title bar
+    before = len(app.protocol())
+    screen.move_pointer(*grab)
+    wait_for('the window to see the pointer', lambda: any(re.search(r'wl_pointer@\d+\.(enter|motion)\(', l)
+                                                          for l in app.protocol()[before:]), timeout=30)
+    before = len(app.protocol())
+    screen.button(True)
+    try:
+        wait_for('the press to hand the move to the compositor',
+                 lambda: any(re.search(r'xdg_toplevel@\d+\.move\(', l) for l in app.protocol()[before:]), timeout=30)
+        screen.move_pointer(grab[0] + 40, grab[1] + 30)
+        screen.move_pointer(grab[0] + 120, grab[1] + 80)
+    finally:
+        screen.button(False)
+    moved = wait_for('the window moved by 120,80', lambda: (lambda d: d is not None and (d.x, d.y) == (
+        design.x + 120, design.y + 80) and d)(desktop.design()), timeout=30, seen=desktop.design)
+    expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
+
+
+@pytest.mark.desktops('weston', 'sway', 'mutter', 'kwin')
+@pytest.mark.parametrize('key', ['Escape', 'Return'])
+def test_modal_keeps_keyboard(desktop, app, key):
+    """After a click on the blocked main window, Esc or Enter still
+    reaches the About window and closes it."""
+    label = desktop.counter_label(app)
+    about = desktop.open_about(app)
+    desktop.click(app, label)
+    desktop.key(key)
+    wait_for('%s to close the About window after a click on the main window' % key,
+             lambda: desktop.about_gone(app, about), timeout=30)
+    errors = [l for l in app.protocol() if PROTOCOL_ERROR.search(l)]
+    expect(not errors, desktop.name, 'About window closed', 'no protocol error', errors[:1])
+
+
+@pytest.mark.desktops('sway', 'sway-xwayland')
+def test_floats(desktop, app):
+    """A tiling compositor floats the fixed-size windows, at their size."""
+    node = wait_for('the main window floating', lambda: desktop.floating(MAIN_TITLE, desktop.shell)
+                    and desktop.node(MAIN_TITLE, desktop.shell),
+                    seen=lambda: desktop.node(MAIN_TITLE) and desktop.node(MAIN_TITLE).type)
+    if desktop.kind == 'xwayland':
+        size = (node.window_rect.width, node.window_rect.height)
+        expect(size == DESIGN_SIZE, desktop.name, 'main window under XWayland', '%dx%d' % DESIGN_SIZE, '%dx%d' % size)
+    desktop.open_about(app)
+    wait_for('the About window floating', lambda: desktop.floating(ABOUT_TITLE), timeout=30)
+
+
+@pytest.mark.desktops('cage')
+def test_kiosk_takes_screen(desktop, app):
+    """The kiosk gives the window the whole screen; the window takes it,
+    asks back once at most, and shows its design in the middle of it: the
+    result boxes 28 pixels apart, the first where the design centred in
+    1024x768 puts it."""
+    wait_for('the window to take the screen', lambda: geometries(app.protocol())[-1:] == [(0, 0, 1024, 768)],
+             seen=lambda: geometries(app.protocol())[-3:])
+    asked = sum('unset_maximized()' in l for l in app.protocol())
+    expect(asked <= 1, desktop.name, 'the kiosk', 'at most one ask to leave the maximised state', '%d asks' % asked)
+    design = wait_for('the result row on the screen', desktop.design)
+    expect(design.steps == {28}, desktop.name, 'the kiosk', 'result boxes 28 pixels apart', design)
+    # The surface (304x391) centred: its client area 1 pixel in and under
+    # the 24-pixel title bar, the first box 28,238 into it.
+    left, top = (1024 - WAYLAND_DESIGN[0]) // 2 + 1 + 28, (768 - WAYLAND_DESIGN[1]) // 2 + 25 + 238
+    expect(0 <= design.x - left <= 3 and 0 <= design.y - top <= 3, desktop.name, 'the kiosk',
+           'the first result box at %d,%d' % (left, top), design)
+
+
+SERVER_SIDE = 2
+
+
+@pytest.mark.desktops('kwin')
+@pytest.mark.xfail(strict=True, reason='on KWin the program draws its own title bar and asks for no server-side '
+                                       'decoration, though KWin offers it')
+def test_server_side_title_bar(desktop, app):
+    """Where the compositor offers to decorate the window, the window asks
+    it to and wears the desktop's title bar, not one of its own."""
+    wait_for('the window to commit a size', lambda: geometries(app.protocol()))
+    lines = app.protocol()
+    asked = [l for l in lines if re.search(r'-> zxdg_toplevel_decoration_v1@\d+\.set_mode\(%d\)' % SERVER_SIDE, l)]
+    expect(asked, desktop.name, 'decoration', 'zxdg_toplevel_decoration_v1 set_mode(2)', 'no such request')
+    size = geometries(app.protocol())[-1][2:]
+    expect(size == DESIGN_SIZE, desktop.name, 'decoration', 'a window of %dx%d without a title bar of its own'
+           % DESIGN_SIZE, '%dx%d' % size)
