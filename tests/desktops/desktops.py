@@ -324,16 +324,26 @@ class WaylandDesktop(Desktop):
 
     def keyboard_on_main(self, app):
         """The last keyboard enter or leave the program was told of is an
-        enter on the main window's surface (the first it made a window of)."""
-        surface, last = None, None
+        enter on the main window's surface: the one whose toplevel the
+        program named after the main window (the program may make other
+        surfaces first, such as the one it asks the compositor about
+        decorations with)."""
+        surface_of, toplevel_of = {}, {}
+        main, last = None, None
         for line in app.protocol():
-            found = re.search(r'-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\)', line)
-            if found and surface is None:
-                surface = found.group(1)
+            found = re.search(r'-> xdg_wm_base@\d+\.get_xdg_surface\(new id (xdg_surface@\d+), (wl_surface@\d+)\)', line)
+            if found:
+                surface_of[found.group(1)] = found.group(2)
+            found = re.search(r'-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)', line)
+            if found:
+                toplevel_of[found.group(2)] = surface_of.get(found.group(1))
+            found = re.search(r'-> (xdg_toplevel@\d+)\.set_title\("%s"\)' % re.escape(MAIN_TITLE), line)
+            if found and main is None:
+                main = toplevel_of.get(found.group(1))
             found = re.search(r'wl_keyboard@\d+\.(enter|leave)\(\d+, (wl_surface@\d+)', line)
             if found:
                 last = found.groups()
-        return surface is not None and last == ('enter', surface)
+        return main is not None and last == ('enter', main)
 
     def click(self, app, point):
         before = len(app.protocol())

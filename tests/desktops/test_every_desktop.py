@@ -50,14 +50,9 @@ def test_idle(desktop, app):
             said, ' | '.join(app.protocol()[lines:lines + 5])))
 
 
-KEYBOARD_AFTER_MODAL = ('under XWayland, once sway raised the main window over the modal About window, the keys '
-                        'after About closes reach nothing until one more click')
-
-
 @pytest.mark.desktops(*EVERY)
-@pytest.mark.parametrize('desktop', [
-    pytest.param(n, marks=pytest.mark.xfail(strict=True, reason=KEYBOARD_AFTER_MODAL)) if n == 'sway-xwayland' else n
-    for n in EVERY if n not in ('cage', 'weston')], indirect=True, scope='session')
+@pytest.mark.parametrize('desktop', [n for n in EVERY if n not in ('cage', 'weston')], indirect=True,
+                         scope='session')
 def test_keys_after_modal(desktop, app):
     """Alt+H, a click on the main window's counter label, Esc: the About
     window closes, the desktop hands the main window the keyboard, and

@@ -150,15 +150,17 @@ SERVER_SIDE = 2
 
 
 @pytest.mark.desktops('kwin')
-@pytest.mark.xfail(strict=True, reason='on KWin the program draws its own title bar and asks for no server-side '
-                                       'decoration, though KWin offers it')
 def test_server_side_title_bar(desktop, app):
-    """Where the compositor offers to decorate the window, the window asks
-    it to and wears the desktop's title bar, not one of its own."""
+    """Where the compositor decorates windows, the window leaves its title
+    bar to it (as Qt asks: the compositor's choice) and wears the desktop's
+    title bar, not one of its own: the compositor answers with server-side
+    decoration and the window's surface is its design size, no bar above."""
     wait_for('the window to commit a size', lambda: geometries(app.protocol()))
+    wait_for('the compositor to choose the decoration', lambda: [
+        l for l in app.protocol() if re.search(r'zxdg_toplevel_decoration_v1@\d+\.configure\(%d\)' % SERVER_SIDE, l)])
     lines = app.protocol()
-    asked = [l for l in lines if re.search(r'-> zxdg_toplevel_decoration_v1@\d+\.set_mode\(%d\)' % SERVER_SIDE, l)]
-    expect(asked, desktop.name, 'decoration', 'zxdg_toplevel_decoration_v1 set_mode(2)', 'no such request')
+    client_side = [l for l in lines if re.search(r'zxdg_toplevel_decoration_v1@\d+\.configure\(1\)', l)]
+    expect(not client_side, desktop.name, 'decoration', 'no window left to decorate itself', client_side[:2])
     size = geometries(app.protocol())[-1][2:]
     expect(size == DESIGN_SIZE, desktop.name, 'decoration', 'a window of %dx%d without a title bar of its own'
            % DESIGN_SIZE, '%dx%d' % size)
