@@ -11,7 +11,7 @@ import re
 import shutil
 
 from processes import NOBODY, Started
-from waiting import Timeout, wait_for
+from waiting import Timeout, holds, wait_for
 from xsession import HEIGHT, WIDTH, XSession, count_boxes, find_design, start_xvfb
 
 MAIN_TITLE = 'Velmora'
@@ -351,6 +351,14 @@ class WaylandDesktop(Desktop):
         wait_for('the program to get the click', lambda: any(
             re.search(r'wl_pointer@\d+\.button\(\d+, \d+, \d+, 0\)', line) for line in app.protocol()[before:]),
             timeout=30)
+
+        # And done with it, as a user's next key comes a moment later: the
+        # compositor and the program quiet for half a second.
+        def quiet():
+            lines = len(app.protocol())
+            return holds(lambda: len(app.protocol()) == lines, 0.5)
+
+        wait_for('the program to finish with the click', quiet, timeout=30)
 
     def main_point(self, design, right=150, down=10):
         """A point of the main window's client area, from its result row:
