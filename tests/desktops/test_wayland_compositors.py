@@ -10,7 +10,7 @@ import re
 import pytest
 
 from desktops import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN
-from waiting import expect, holds, wait_for
+from waiting import Timeout, expect, holds, wait_for
 
 GEOMETRY = re.compile(r'-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)')
 PROTOCOL_ERROR = re.compile(r'protocol error|does not match|is larger than', re.IGNORECASE)
@@ -137,13 +137,21 @@ def test_kiosk_takes_screen(desktop, app):
              seen=lambda: geometries(app.protocol())[-3:])
     asked = sum('unset_maximized()' in l for l in app.protocol())
     expect(asked <= 1, desktop.name, 'the kiosk', 'at most one ask to leave the maximised state', '%d asks' % asked)
-    design = wait_for('the result row on the screen', desktop.design)
-    expect(design.steps == {28}, desktop.name, 'the kiosk', 'result boxes 28 pixels apart', design)
     # The surface (304x391) centred: its client area 1 pixel in and under
-    # the 24-pixel title bar, the first box 28,238 into it.
+    # the 24-pixel title bar, the first box 28,238 into it. The screen may
+    # still show the picture drawn before the window took the screen, so
+    # the design is awaited where it belongs.
     left, top = (1024 - WAYLAND_DESIGN[0]) // 2 + 1 + 28, (768 - WAYLAND_DESIGN[1]) // 2 + 25 + 238
-    expect(0 <= design.x - left <= 3 and 0 <= design.y - top <= 3, desktop.name, 'the kiosk',
-           'the first result box at %d,%d' % (left, top), design)
+
+    def centred():
+        design = desktop.design()
+        return design and 0 <= design.x - left <= 3 and 0 <= design.y - top <= 3 and design
+
+    try:
+        design = wait_for('the result row in the middle of the screen', centred, seen=desktop.design)
+    except Timeout as timeout:
+        expect(False, desktop.name, 'the kiosk', 'the first result box at %d,%d' % (left, top), timeout)
+    expect(design.steps == {28}, desktop.name, 'the kiosk', 'result boxes 28 pixels apart', design)
 
 
 SERVER_SIDE = 2
