@@ -2,18 +2,20 @@
 # Builds Velmora and its tests with clang under AddressSanitizer (with
 # LeakSanitizer) and UndefinedBehaviorSanitizer in build-asan/, with the
 # libFuzzer targets beside them, and runs the whole test suite there. Any
-# report stops the test that made it and fails the run.
+# report stops the test that made it and fails the run. It is built as
+# scripts/build.sh builds: a few files at a time, with the line tables the
+# reports' backtraces need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/compilercache.sh
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 cmake -S . -B build-asan -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON "${compiler_cache[@]}" >/dev/null
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON >/dev/null
 cmake --build build-asan
 
 # halt_on_error: the first report ends the process with a failure, so no

@@ -6,10 +6,9 @@ set -euo pipefail
 # What the windows tell the desktop is said in its own terms: X11 through
 # xcb, Wayland through the xdg-shell protocol on Qt's own toplevel, reached
 # through Qt's platform headers. The draw's generator comes from libsodium.
-# Every build compiles through ccache (scripts/compilercache.sh).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libbenchmark-dev
           libxcb1-dev libwayland-dev wayland-protocols libsodium-dev
-          fonts-liberation2 fonts-dejavu-core qt6-wayland ccache "$@")
+          fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
 # The tests' build compiles against Xlib, XTest and the session
 # management libraries (the X session test and its session manager), so
 # those come before the build (VELMORA_SETUP=test-build); the rest of what
@@ -40,8 +39,8 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # the above (debhelper) and build-essential, which dpkg-buildpackage
     # checks for; reprotest with the tools of its variations (a faked
     # clock, a file system listing directories in another order);
-    # autopkgtest.
-    packages+=(build-essential debhelper reprotest faketime disorderfs autopkgtest)
+    # autopkgtest; ccache, through which the package's first build compiles.
+    packages+=(build-essential debhelper reprotest faketime disorderfs autopkgtest ccache)
 fi
 
 missing=()
@@ -59,4 +58,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# dpkg unpacks without waiting for each file to reach the disk, as Debian's
+# own container images do: a first install is quicker, and one cut short by
+# a crash is simply run again.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o Dpkg::Options::=--force-unsafe-io "${missing[@]}" >/dev/null

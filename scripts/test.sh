@@ -3,11 +3,16 @@
 # Test programs, the desktops, the Debian package (built, checked with
 # lintian, installed and tested, built once more for the same bytes), the
 # benchmarks' smoke runs, the same suite again under the sanitizers, and
-# the fuzzers. Tests run side by side, as many as there are cores, and the
-# sanitizer build beside them; each test waits for what it checks, so a
-# busy machine only makes the run longer. Every build goes through one
-# compiler cache (scripts/compilercache.sh), so a run after a small change
-# compiles little more than that change.
+# the fuzzers.
+#
+# Most of the time goes into four builds of the same sources (this one,
+# the sanitizer build and the package's two) and into tests that wait on
+# a desktop, so they overlap: the package's builds and checks start as
+# soon as their tools are installed, beside the ordinary build; the
+# sanitizer build and its suite run beside the ordinary suite. Each test
+# waits for what it checks, so a busy machine only makes the run longer.
+# The reports follow one another: the ordinary suite, the sanitizer suite
+# and the fuzzers, the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,31 +24,48 @@ step() {
     return "$status"
 }
 
+# The Debian package's builds and checks, once the test packages are in.
+package_tests() {
+    until [ -s build/setup.status ]; do sleep 1; done
+    [ "$(cat build/setup.status)" = 0 ] || { echo "the test packages are not installed"; return 1; }
+    ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^package$'
+}
+
 # What the build needs first; the rest of the test run's packages are
 # installed while it compiles.
 step env VELMORA_SETUP=test-build bash scripts/setup.sh
 mkdir -p build
-VELMORA_SETUP=test bash scripts/setup.sh >build/setup.log 2>&1 &
+rm -f build/setup.status
+{
+    status=0
+    VELMORA_SETUP=test bash scripts/setup.sh || status=$?
+    echo "$status" >build/setup.status
+} >build/setup.log 2>&1 &
 setup=$!
-step bash scripts/build.sh
-if ! wait "$setup"; then
-    cat build/setup.log
+bash scripts/build.sh --configure-only
+step package_tests >build/package.log 2>&1 &
+package=$!
+step cmake --build build
+wait "$setup"
+cat build/setup.log
+if [ "$(cat build/setup.status)" != 0 ]; then
+    wait "$package" || true
     exit 1
 fi
-cat build/setup.log
 
-# The sanitizer build and the whole suite again under AddressSanitizer,
-# LeakSanitizer and UndefinedBehaviorSanitizer run beside the ordinary
-# suite: much of either is waiting on a desktop or a package tool. Its
-# report follows the ordinary suite's.
-step bash scripts/sanitize.sh >build/sanitize.log 2>&1 &
+# The sanitizer build, the whole suite again under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzzer of that build.
+{ step bash scripts/sanitize.sh && step bash scripts/fuzz.sh; } >build/sanitize.log 2>&1 &
 sanitize=$!
 status=0
-step ctest --test-dir build --output-on-failure -j"$(nproc)" || status=$?
+step ctest --test-dir build --output-on-failure -j"$(nproc)" -LE '^package$' || status=$?
 sanitize_status=0
 wait "$sanitize" || sanitize_status=$?
-echo "== The suite under the sanitizers (build-asan/):"
+echo "== The suite under the sanitizers (build-asan/) and the fuzzers:"
 cat build/sanitize.log
-((status == 0 && sanitize_status == 0)) || exit 1
-# A short run of each fuzzer of the sanitizer build.
-step bash scripts/fuzz.sh
+package_status=0
+wait "$package" || package_status=$?
+echo "== The Debian package:"
+cat build/package.log
+((status == 0 && sanitize_status == 0 && package_status == 0))

@@ -41,12 +41,13 @@ else
         | tar -C "$tree" -xf -
 fi
 
-# The compilers are reached through the project's compiler cache, which
-# hands back an object only for the same source, flags and compiler, so the
-# packages are the same bytes either way (package_reproducible.sh holds
-# them against a build of its own).
-source "$source_dir/scripts/compilercache.sh"
-if ((${#compiler_cache[@]})) && [ -d /usr/lib/ccache ]; then
+# The compilers are reached through ccache, which hands back an object only
+# for the same source, flags and compiler, so the packages are the same
+# bytes either way (package_reproducible.sh holds them against a build
+# without it). Every package build starts from a fresh tree; the cache is
+# what makes a run after a small change compile little more than that
+# change.
+if command -v ccache >/dev/null && [ -d /usr/lib/ccache ]; then
     export PATH=/usr/lib/ccache:$PATH
 fi
 start=$SECONDS
