@@ -5,8 +5,11 @@
 # report stops the test that made it and fails the run. It is built as
 # scripts/build.sh builds: a few files at a time, with the line tables the
 # reports' backtraces need.
+#
+#   sanitize.sh [build | test]     default both: build, then test
 set -euo pipefail
 cd "$(dirname "$0")/.."
+what=${1:-all}
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 cmake -S . -B build-asan -G Ninja \
@@ -16,7 +19,10 @@ cmake -S . -B build-asan -G Ninja \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_FUZZ=ON >/dev/null
-cmake --build build-asan
+if [ "$what" != test ]; then
+    cmake --build build-asan
+fi
+[ "$what" = build ] && exit 0
 
 # halt_on_error: the first report ends the process with a failure, so no
 # report can scroll past unnoticed. Leaks are checked at every exit;

@@ -31,6 +31,9 @@ package_tests() {
     ctest --test-dir build --output-on-failure -j"$(nproc)" -L '^package$'
 }
 
+# A step that fails ends the run; what still runs beside it ends with it.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+
 # What the build needs first; the rest of the test run's packages are
 # installed while it compiles.
 step env VELMORA_SETUP=test-build bash scripts/setup.sh
@@ -53,10 +56,19 @@ if [ "$(cat build/setup.status)" != 0 ]; then
     exit 1
 fi
 
-# The sanitizer build, the whole suite again under AddressSanitizer,
-# LeakSanitizer and UndefinedBehaviorSanitizer, and a short run of each
-# fuzzer of that build.
-{ step bash scripts/sanitize.sh && step bash scripts/fuzz.sh; } >build/sanitize.log 2>&1 &
+# The sanitizer build, then the whole suite again under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer with a short run of each
+# fuzzer of that build beside it.
+sanitizer_tests() {
+    step bash scripts/sanitize.sh build || return
+    step bash scripts/fuzz.sh >build/fuzz.log 2>&1 &
+    local fuzz=$! status=0
+    step bash scripts/sanitize.sh test || status=$?
+    wait "$fuzz" || status=1
+    cat build/fuzz.log
+    return "$status"
+}
+sanitizer_tests >build/sanitize.log 2>&1 &
 sanitize=$!
 status=0
 step ctest --test-dir build --output-on-failure -j"$(nproc)" -LE '^package$' || status=$?
