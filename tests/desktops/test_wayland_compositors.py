@@ -90,6 +90,14 @@ def test_title_bar_drag(desktop, app):
     try:
         wait_for('the press to hand the move to the compositor',
                  lambda: any(re.search(r'xdg_toplevel@\d+\.move\(', l) for l in app.protocol()[before:]), timeout=30)
+        # weston takes the pointer from the window when its move begins. A
+        # motion it handles before the window's request would start the
+        # move from wherever the pointer has got to by then.
+        def taken():
+            lines = app.protocol()[before:]
+            asked = next(i for i, l in enumerate(lines) if re.search(r'xdg_toplevel@\d+\.move\(', l))
+            return any(re.search(r'wl_pointer@\d+\.leave\(', l) for l in lines[asked:])
+        wait_for('the compositor to take the pointer for the move', taken, timeout=30)
         screen.move_pointer(grab[0] + 40, grab[1] + 30)
         screen.move_pointer(grab[0] + 120, grab[1] + 80)
     finally:
