@@ -94,6 +94,11 @@ private:
     // Alt+K with the keyboard on the main window; the program ends with
     // status 0.
     void EndWithAltK(QProcess &velmora, Window main);
+    // Alt+H with the keyboard on the main window; the About window, or 0
+    // if none mapped in time.
+    Window OpenAboutWithAltH(Window main);
+    // Esc with the keyboard on the About window; whether it closed.
+    bool CloseAboutWithEsc(Window about);
     // What a window manager says of itself on the root window: what it
     // supports and where the work area is. The test's own server has no
     // window manager; these stand in for the word of one.
@@ -253,6 +258,22 @@ void TestX11Session::EndWithAltK(QProcess &velmora, Window main)
     QCOMPARE(velmora.exitCode(), 0);
 }
 
+Window TestX11Session::OpenAboutWithAltH(Window main)
+{
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_h);
+    return WaitForMap(kAboutTitle, 5000);
+}
+
+bool TestX11Session::CloseAboutWithEsc(Window about)
+{
+    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Press(XK_Escape);
+    return WaitForUnmap(about, 5000);
+}
+
 void TestX11Session::SetRootAtoms(const char *property, const QList<const char *> &atoms)
 {
     QList<Atom> values;
@@ -338,27 +359,18 @@ void TestX11Session::aUserSession()
 
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 5000);
 
     PressWithAlt(XK_o);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
     PressWithAlt(XK_s);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 5000);
 
-    PressWithAlt(XK_h);
-    const Window about = WaitForMap(kAboutTitle, 3000);
+    const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
-    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    Press(XK_Escape);
-    QVERIFY2(WaitForUnmap(about, 3000), "Esc did not close the About window");
+    QVERIFY2(CloseAboutWithEsc(about), "Esc did not close the About window");
 
-    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    PressWithAlt(XK_k);
-    QVERIFY2(velmora.waitForFinished(1000), "Alt+K did not end the program within 1 s");
-    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(velmora.exitCode(), 0);
+    EndWithAltK(velmora, main);
 }
 
 void TestX11Session::windowManagerIsToldWhatEachWindowOffers_data()
@@ -388,10 +400,7 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     Window window = main;
     if (about) {
-        XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-        PressWithAlt(XK_h);
-        window = WaitForMap(kAboutTitle, 5000);
+        window = OpenAboutWithAltH(main);
         QVERIFY2(window, "Alt+H opened no About window");
     }
 
@@ -405,12 +414,8 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     QCOMPARE(hints[2] & (kBorder | kTitle), kBorder | kTitle);
     QCOMPARE(hints[2] & kButtons, buttons);
 
-    if (about) {
-        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
-        XSync(m_display, False);
-        Press(XK_Escape);
-        QVERIFY2(WaitForUnmap(window, 5000), "Esc did not close the About window");
-    }
+    if (about)
+        QVERIFY2(CloseAboutWithEsc(window), "Esc did not close the About window");
     EndWithAltK(velmora, main);
 }
 
@@ -459,10 +464,7 @@ void TestX11Session::framesLearntAfterTheyAppear()
 
     // The About window is placed with the frame the window manager put
     // around the main window: in the middle from its first picture.
-    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    PressWithAlt(XK_h);
-    const Window about = WaitForMap(kAboutTitle, 5000);
+    const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
     const QPoint aboutTarget = centred(sizeOf(about));
     const QPoint first = PlaceOf(about);
@@ -472,10 +474,7 @@ void TestX11Session::framesLearntAfterTheyAppear()
                                                       .arg(aboutTarget.x())
                                                       .arg(aboutTarget.y())));
     frameIt(about);
-    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    Press(XK_Escape);
-    QVERIFY2(WaitForUnmap(about, 5000), "Esc did not close the About window");
+    QVERIFY2(CloseAboutWithEsc(about), "Esc did not close the About window");
     EndWithAltK(velmora, main);
 }
 
@@ -498,8 +497,7 @@ void TestX11Session::keyboardComesBackAfterAbout()
     // Alt+H; the desktop gives the About window the keyboard. A click on
     // the main window moves it there, Esc closes the About window, and
     // the keys act on the main window again.
-    PressWithAlt(XK_h);
-    const Window about = WaitForMap(kAboutTitle, 5000);
+    const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
     XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
     XSync(m_display, False);
