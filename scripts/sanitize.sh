@@ -2,9 +2,9 @@
 # Builds Velmora and its tests with clang under AddressSanitizer (with
 # LeakSanitizer) and UndefinedBehaviorSanitizer in build-asan/, with the
 # libFuzzer targets beside them, and runs the whole test suite there. Any
-# report stops the test that made it and fails the run. It is built as
-# scripts/build.sh builds: a few files at a time, with the line tables the
-# reports' backtraces need.
+# report stops the test that made it and fails the run. It is built a few
+# files at a time (a unity build), with Qt's common headers precompiled and
+# the line tables the reports' backtraces need.
 #
 #   sanitize.sh [build | test]     default both: build, then test
 set -euo pipefail
@@ -13,7 +13,7 @@ what=${1:-all}
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 cmake -S . -B build-asan -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DVELMORA_PRECOMPILED_HEADERS=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \

@@ -46,9 +46,11 @@ fi
 # bytes either way (package_reproducible.sh holds them against a build
 # without it). Every package build starts from a fresh tree; the cache is
 # what makes a run after a small change compile little more than that
-# change.
+# change. In depend mode ccache learns a file's headers from the
+# compiler's own dependency list instead of running the preprocessor
+# first, which is most of what a cache that is still empty costs.
 if command -v ccache >/dev/null && [ -d /usr/lib/ccache ]; then
-    export PATH=/usr/lib/ccache:$PATH
+    export PATH=/usr/lib/ccache:$PATH CCACHE_DEPEND=true
 fi
 start=$SECONDS
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -Jauto) >"$package_dir/build.log" 2>&1; then
