@@ -32,5 +32,9 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 # The Debian package is built from the sources, not from this build: its
-# checks run once, in the ordinary build (scripts/test.sh).
-ctest --test-dir build-asan --output-on-failure --label-exclude '^package$' -j"$(nproc)"
+# checks run once, in the ordinary build (scripts/test.sh). Most of this
+# suite's time is the desktops, which wait on their window managers and
+# compositors far more than they compute, so it runs twice as many tests
+# at once as there are cores; each test waits for what it checks, however
+# busy the machine.
+ctest --test-dir build-asan --output-on-failure --label-exclude '^package$' -j"$((2 * $(nproc)))"
