@@ -6,8 +6,7 @@
 # its compiler definitions (clang refuses a precompiled header made with a
 # definition the file being compiled lacks or defines otherwise, so each
 # maker has exactly the definitions its users have in common). The Debian
-# package is built without them, file by file, so each file there still
-# shows that it includes what it uses.
+# package is built with Debian's flags alone, without them.
 option(VELMORA_PRECOMPILED_HEADERS "Parse Qt's common headers once a build" OFF)
 
 set(velmora_widgets_headers

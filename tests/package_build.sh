@@ -47,8 +47,8 @@ fi
 # without it). Every package build starts from a fresh tree; the cache is
 # what makes a run after a small change compile little more than that
 # change. In depend mode ccache learns a file's headers from the
-# compiler's own dependency list instead of running the preprocessor
-# first, which is most of what a cache that is still empty costs.
+# compiler's own dependency list instead of running the preprocessor over
+# each file first, so a miss costs little more than the compile.
 if command -v ccache >/dev/null && [ -d /usr/lib/ccache ]; then
     export PATH=/usr/lib/ccache:$PATH CCACHE_DEPEND=true
 fi
