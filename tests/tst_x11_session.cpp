@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <poll.h>
 
@@ -23,6 +25,7 @@
 #include "sessionmanager.h"
 #endif
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,7 +79,10 @@ private Q_SLOTS:
     void windowManagerIsToldWhatEachWindowOffers_data();
     void windowManagerIsToldWhatEachWindowOffers();
     void framesLearntAfterTheyAppear();
+    void frameAskedOnlyWhereListed_data();
+    void frameAskedOnlyWhereListed();
     void keyboardComesBackAfterAbout();
+    void windowDestroyedFromOutside();
     void sessionEnd();
 
 private:
@@ -108,6 +114,8 @@ private:
     QPoint PlaceOf(Window window);
     // The window's Motif hints: flags, functions, decorations.
     QList<unsigned long> MotifHints(Window window);
+    // The names of the atoms a window's property lists.
+    QStringList AtomNames(Window window, const char *property);
 
     QProcess m_xvfb;
     QString m_displayName;
@@ -136,6 +144,10 @@ void TestX11Session::initTestCase()
     QVERIFY2(XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor), "the X server lacks XTest");
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
     XSync(m_display, False);
+    // The windows the test reads come and go with the program: a request
+    // on one that has gone fails and is answered with nothing, rather than
+    // ending the test as Xlib's default handler would.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 }
 
 void TestX11Session::cleanup()
@@ -143,7 +155,8 @@ void TestX11Session::cleanup()
     // Whatever a test said in a window manager's name is taken back.
     for (const char *property : {"_NET_SUPPORTED", "_NET_WORKAREA"})
         XDeleteProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, property, False));
-    XSync(m_display, False);
+    // The windows of this test's program are no news to the next test.
+    XSync(m_display, True);
 }
 
 void TestX11Session::cleanupTestCase()
@@ -320,6 +333,29 @@ QList<unsigned long> TestX11Session::MotifHints(Window window)
     return hints;
 }
 
+QStringList TestX11Session::AtomNames(Window window, const char *property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    QStringList names;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, property, False), 0, 1024, False, XA_ATOM, &type,
+                           &format, &count, &remaining, &data)
+            == Success
+        && data && format == 32) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char *name = XGetAtomName(m_display, atoms[i]);
+            names.append(QString::fromLatin1(name));
+            XFree(name);
+        }
+    }
+    if (data)
+        XFree(data);
+    return names;
+}
+
 void TestX11Session::aUserSession()
 {
     QProcess velmora;
@@ -378,13 +414,15 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers_data()
     QTest::addColumn<bool>("about");
     QTest::addColumn<unsigned long>("functions");
     QTest::addColumn<unsigned long>("buttons");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("inTaskbar");
 
     // Motif: functions move 4, minimise 8, maximise 16, close 32, resize 2;
     // decorations minimise 32, maximise 64. Neither window can be resized,
     // maximised or closed by the window manager; the About window cannot
-    // be minimised either.
-    QTest::addRow("main window") << false << 4ul + 8 << 32ul;
-    QTest::addRow("About window") << true << 4ul << 0ul;
+    // be minimised either, and stays out of the task bar as a dialog.
+    QTest::addRow("main window") << false << 4ul + 8 << 32ul << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL") << true;
+    QTest::addRow("About window") << true << 4ul << 0ul << QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG") << false;
 }
 
 void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
@@ -392,6 +430,8 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     QFETCH(bool, about);
     QFETCH(unsigned long, functions);
     QFETCH(unsigned long, buttons);
+    QFETCH(QString, type);
+    QFETCH(bool, inTaskbar);
 
     QProcess velmora;
     StartOnDisplay(velmora);
@@ -407,12 +447,15 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     const QList<unsigned long> hints = MotifHints(window);
     QCOMPARE(hints.size(), 3);
     constexpr unsigned long kFunctionsGiven = 1, kDecorationsGiven = 2;
-    constexpr unsigned long kBorder = 2, kTitle = 8, kButtons = 32 + 64;
+    constexpr unsigned long kBorder = 2, kTitle = 8, kMenu = 16, kButtons = 32 + 64;
     QCOMPARE(hints[0] & (kFunctionsGiven | kDecorationsGiven), kFunctionsGiven | kDecorationsGiven);
     QCOMPARE(hints[1], functions);
-    // A frame with a title, whatever buttons the window offers.
-    QCOMPARE(hints[2] & (kBorder | kTitle), kBorder | kTitle);
+    // A frame with a title and the window menu, whatever buttons the window
+    // offers: the menu is where a keyboard user moves the window.
+    QCOMPARE(hints[2] & (kBorder | kTitle | kMenu), kBorder | kTitle | kMenu);
     QCOMPARE(hints[2] & kButtons, buttons);
+    QCOMPARE(AtomNames(window, "_NET_WM_WINDOW_TYPE").value(0), type);
+    QCOMPARE(!AtomNames(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), inTaskbar);
 
     if (about)
         QVERIFY2(CloseAboutWithEsc(window), "Esc did not close the About window");
@@ -478,6 +521,96 @@ void TestX11Session::framesLearntAfterTheyAppear()
     EndWithAltK(velmora, main);
 }
 
+void TestX11Session::frameAskedOnlyWhereListed_data()
+{
+    QTest::addColumn<bool>("listed");
+
+    QTest::addRow("request not listed") << false;
+    QTest::addRow("request listed, never answered") << true;
+}
+
+void TestX11Session::frameAskedOnlyWhereListed()
+{
+    // The test is the window manager here: it takes the program's requests
+    // (SubstructureRedirect on the root), maps what asks to be mapped,
+    // carries out moves, and never answers a request for the frame.
+    QFETCH(bool, listed);
+    if (listed)
+        SetRootAtoms("_NET_SUPPORTED", {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    else
+        SetRootAtoms("_NET_SUPPORTED", {"_NET_FRAME_EXTENTS"});
+    Display *wm = XOpenDisplay(m_displayName.toLatin1().constData());
+    QVERIFY(wm);
+    const auto closeWm = qScopeGuard([wm] { XCloseDisplay(wm); });
+    XSelectInput(wm, DefaultRootWindow(wm), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(wm, False);
+    const Atom request = XInternAtom(wm, "_NET_REQUEST_FRAME_EXTENTS", False);
+
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<qint64> askedAt, mappedAt;
+    Window main = 0;
+    while (!mappedAt && clock.elapsed() < 10000) {
+        while (XPending(wm)) {
+            XEvent event;
+            XNextEvent(wm, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == request && !askedAt)
+                askedAt = clock.elapsed();
+            else if (event.type == ConfigureRequest) {
+                XWindowChanges changes{};
+                changes.x = event.xconfigurerequest.x;
+                changes.y = event.xconfigurerequest.y;
+                changes.width = event.xconfigurerequest.width;
+                changes.height = event.xconfigurerequest.height;
+                XConfigureWindow(wm, event.xconfigurerequest.window,
+                                 event.xconfigurerequest.value_mask & (CWX | CWY | CWWidth | CWHeight), &changes);
+            } else if (event.type == MapRequest && WindowName(wm, event.xmaprequest.window) == kMainTitle) {
+                main = event.xmaprequest.window;
+                mappedAt = clock.elapsed();
+                XMapWindow(wm, main);
+            }
+        }
+        XSync(wm, False);
+        pollfd connection{ConnectionNumber(wm), POLLIN, 0};
+        poll(&connection, 1, 20);
+    }
+    QVERIFY2(mappedAt, "the program asked for no map within 10 s");
+    if (!listed) {
+        QVERIFY2(!askedAt, "the program asked for its frame of a window manager that does not answer such a request");
+    } else {
+        QVERIFY2(askedAt, "the program did not ask for its frame");
+        // Held for the answer, the window would wait a second or more; it
+        // waits a frame at most (half a second leaves room for a busy
+        // machine).
+        QVERIFY2(*mappedAt - *askedAt < 500, qPrintable(QStringLiteral("the first show waited %1 ms for an answer "
+                                                                        "that never came")
+                                                            .arg(*mappedAt - *askedAt)));
+    }
+    XSync(wm, False);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowName(m_display, main) == kMainTitle, 5000);
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::windowDestroyedFromOutside()
+{
+    // Another program destroys the main window (xdotool windowclose, a
+    // window manager's kill): the program cannot go on without it and ends
+    // as Exit ends it.
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XDestroyWindow(m_display, main);
+    XSync(m_display, False);
+    QVERIFY2(velmora.waitForFinished(10000), "the program went on without its window");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 0);
+}
+
 void TestX11Session::keyboardComesBackAfterAbout()
 {
     // A desktop as sway is to a program under XWayland: it takes requests
@@ -501,6 +634,15 @@ void TestX11Session::keyboardComesBackAfterAbout()
     QVERIFY2(about, "Alt+H opened no About window");
     XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
     XSync(m_display, False);
+    // The focus the program hands back to the main window, as the X server
+    // passes it on: seen from a connection of the test's own, in the
+    // protocol's 32 bytes.
+    xcb_connection_t *watcher = xcb_connect(m_displayName.toLatin1().constData(), nullptr);
+    QVERIFY(watcher && !xcb_connection_has_error(watcher));
+    const auto closeWatcher = qScopeGuard([watcher] { xcb_disconnect(watcher); });
+    const uint32_t focusChanges = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(watcher, static_cast<xcb_window_t>(main), XCB_CW_EVENT_MASK, &focusChanges);
+    std::free(xcb_get_input_focus_reply(watcher, xcb_get_input_focus(watcher), nullptr));
     // The click, on the counter's label, and the focus the desktop moves.
     const QPoint label = PlaceOf(main) + QPoint(40, 350);
     XTestFakeMotionEvent(m_display, -1, label.x(), label.y(), CurrentTime);
@@ -530,6 +672,23 @@ void TestX11Session::keyboardComesBackAfterAbout()
              "Esc did not close the About window");
     QVERIFY2(pressUntil([&] { PressWithAlt(XK_s); }, [&] { return CountCyanBoxes(main) == 0; }),
              "after the About window closed, Alt+S did not reach the main window");
+    // The focus handed back is the program's own event: nothing follows it
+    // in the 32 bytes but zeros, not whatever lay past it in the program.
+    int handedBack = 0;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(watcher)) {
+        const bool sent = event->response_type & 0x80;
+        if ((event->response_type & 0x7f) == XCB_FOCUS_IN && sent) {
+            ++handedBack;
+            const auto *bytes = reinterpret_cast<const unsigned char *>(event);
+            const QByteArray tail(reinterpret_cast<const char *>(bytes) + sizeof(xcb_focus_in_event_t),
+                                  32 - static_cast<int>(sizeof(xcb_focus_in_event_t)));
+            QVERIFY2(tail.count('\0') == tail.size(),
+                     qPrintable(QStringLiteral("the focus event carries bytes past its end: %1")
+                                    .arg(QString::fromLatin1(tail.toHex(' ')))));
+        }
+        std::free(event);
+    }
+    QVERIFY2(handedBack > 0, "the program handed the focus back with no event of its own");
     PressWithAlt(XK_o);
     QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
     EndWithAltK(velmora, main);

@@ -16,6 +16,8 @@ public:
     // Whether the window opens in the middle of the screen, as against
     // where its design places it.
     virtual bool CentredAtStart() const = 0;
+    // Whether the window stands in the desktop's task bar.
+    virtual bool ShowsInTaskbar() const = 0;
     // Whether the keyboard is the window's: it is active and nothing
     // blocks it, or it is the modal window and the window the desktop
     // activated is one it blocks.
@@ -25,6 +27,9 @@ public:
     virtual bool ClickForKey(bool enter) = 0;
     // Draws the window's own title bar afresh, where it has one.
     virtual void RefreshTitleBar() = 0;
+    // The window was destroyed by another program while it was shown: the
+    // window cannot come back.
+    virtual void LostToDesktop() = 0;
 
 protected:
     ~DesktopClient() = default;

@@ -4,8 +4,9 @@
 #include "waylandsize.h"
 #include "x11focus.h"
 #include "x11frame.h"
-#include "x11framewatch.h"
 #include "x11functions.h"
+#include "x11state.h"
+#include "x11windowwatch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,14 +26,18 @@ namespace runtime {
 
 namespace {
 
-// How long a window manager that offers to tell the frame in advance may
-// take to answer. It answers in one round trip; the wait only bounds a
-// window manager that has stopped answering.
-constexpr std::chrono::milliseconds kFrameAnswerWait(1000);
-// How long after the first show a window manager that did not tell the
-// frame in advance may take to frame the window before the runtime stops
-// waiting to centre it with its frame.
+// How long the first show waits for a window manager that offers to tell
+// the frame in advance: one frame of a 60 Hz screen. One that answers does
+// so in a round trip; one that lists the request and never answers
+// (fluxbox) costs no more than this, and the window is placed again once
+// it is on the screen.
+constexpr std::chrono::milliseconds kFrameAnswerWait(17);
+// How long a window manager that tells frames may take, once it has shown
+// the window, to tell its frame before the window stops waiting for it.
 constexpr std::chrono::milliseconds kFrameWait(3000);
+// How long a window manager may take to act on the window's request to
+// leave a state before the window takes it as refused.
+constexpr std::chrono::milliseconds kStateAnswerWait(1000);
 
 bool OnWayland()
 {
@@ -42,6 +47,11 @@ bool OnWayland()
 bool OnOffscreen()
 {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+bool OnX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 } // namespace
@@ -64,6 +74,17 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
     } else {
         window.setFixedSize(design);
     }
+    m_answerWait = new QTimer(this);
+    m_answerWait->setSingleShot(true);
+    m_frameWait = new QTimer(this);
+    m_frameWait->setSingleShot(true);
+    connect(m_frameWait, &QTimer::timeout, this, &DesktopWindow::Settle);
+    m_x11 = new X11WindowWatch(this, {[this] { Shown(); }, [this] { Framed(); },
+                                      [this] {
+                                          if (m_watched)
+                                              DesktopSetState(X11WindowStates(*m_watched));
+                                      },
+                                      [this] { m_client.LostToDesktop(); }});
 }
 
 void DesktopWindow::BeforeShow(bool first, QWidget *owner)
@@ -71,6 +92,8 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     m_window.winId();
     WatchNativeWindow();
     DeclareFunctions();
+    if (OnX11() && !m_client.ShowsInTaskbar())
+        DeclareX11SkipTaskbar(*m_window.windowHandle());
     // Only a desktop stacks windows by their owners; Qt's offscreen
     // platform, which has none, would leave an owned window inactive.
     if (owner && !OnOffscreen())
@@ -81,14 +104,13 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     // Learnt before the window maps, the frame lets the very first picture
     // of the window stand in the middle of the work area. A window manager
     // that does not tell it in advance gets the window placed with the
-    // frame it last put around a window of the program, and placed again,
-    // once, if the frame it then puts around this one differs.
+    // frame it last put around a window of the program; once the window is
+    // on the screen, it is placed again where it does not stand centred.
     std::optional<QMargins> frame;
     if (!OnOffscreen())
         frame = AskFrameExtents(*m_window.windowHandle(), kFrameAnswerWait);
-    m_placedWith = frame.value_or(LastFrameExtents().value_or(KnownFrame()));
-    PlaceOnScreen(m_placedWith);
-    m_awaitFrame = !frame && !OnOffscreen();
+    PlaceOnScreen(frame.value_or(LastFrameExtents().value_or(KnownFrame())));
+    m_settling = OnX11();
 }
 
 void DesktopWindow::AfterShow()
@@ -101,8 +123,6 @@ void DesktopWindow::AfterShow()
         // The compositor applies it with the next picture.
         m_window.update();
     }
-    if (std::exchange(m_awaitFrame, false))
-        AwaitFrame();
 }
 
 QMargins DesktopWindow::KnownFrame() const
@@ -113,30 +133,69 @@ QMargins DesktopWindow::KnownFrame() const
             whole.bottom() - client.bottom()};
 }
 
+namespace {
+
+// Where a frame of that size stands in the middle of the work area.
+QPoint Centred(const QWidget &window, const QSize &whole)
+{
+    const QScreen *target = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!target)
+        return {};
+    const QRect available = target->availableGeometry();
+    return {available.x() + (available.width() - whole.width()) / 2,
+            available.y() + (available.height() - whole.height()) / 2};
+}
+
+} // namespace
+
 void DesktopWindow::PlaceOnScreen(const QMargins &frame)
 {
-    const QScreen *target = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
-    if (!target)
-        return;
     // The whole window, frame and title bar included, stands in the middle.
-    const QRect available = target->availableGeometry();
-    const QSize whole = m_window.size().grownBy(frame);
-    const QPoint client = QPoint(available.x() + (available.width() - whole.width()) / 2,
-                                 available.y() + (available.height() - whole.height()) / 2)
-                          + QPoint(frame.left(), frame.top());
+    MoveClientTo(Centred(m_window, m_window.size().grownBy(frame)) + QPoint(frame.left(), frame.top()));
+}
+
+void DesktopWindow::MoveClientTo(const QPoint &client)
+{
     // move() places the frame where Qt already knows it, else the client
     // area, which Qt then tells the window manager to keep where it is.
     m_window.move(client - (m_window.geometry().topLeft() - m_window.pos()));
 }
 
-void DesktopWindow::AwaitFrame()
+void DesktopWindow::Shown()
 {
-    if (!m_window.windowHandle())
+    if (!m_settling || !m_watched)
         return;
-    X11FrameWatch::Await(*m_window.windowHandle(), kFrameWait, [this](QMargins frame) {
-        if (m_window.isVisible() && frame != m_placedWith)
-            PlaceOnScreen(frame);
-    });
+    // A window manager that tells frames tells this one's soon; placed
+    // before it is told, the window would be placed on a guess.
+    if (!FrameExtents(*m_watched) && WindowManagerTellsFrames()) {
+        m_awaitingFrame = true;
+        m_frameWait->start(kFrameWait);
+        return;
+    }
+    Settle();
+}
+
+void DesktopWindow::Framed()
+{
+    if (m_awaitingFrame)
+        Settle();
+}
+
+void DesktopWindow::Settle()
+{
+    m_frameWait->stop();
+    m_awaitingFrame = false;
+    if (!std::exchange(m_settling, false) || !m_watched || !m_window.isVisible())
+        return;
+    // Moved while the window manager still frames it, the window's first
+    // picture could be lost (awesome, whose frames are of another depth
+    // than the window), so it moves only now that it is on the screen.
+    const std::optional<QRect> frame = FrameOnScreen(*m_watched);
+    if (!frame)
+        return;
+    const QPoint offCentre = Centred(m_window, frame->size()) - frame->topLeft();
+    if (!offCentre.isNull())
+        MoveClientTo(m_window.geometry().topLeft() + offCentre);
 }
 
 void DesktopWindow::DeclareFunctions()
@@ -183,7 +242,11 @@ void DesktopWindow::Activated()
 void DesktopWindow::WatchNativeWindow()
 {
     QWindow *window = m_window.windowHandle();
-    if (!window || window == m_watched)
+    if (!window)
+        return;
+    if (OnX11())
+        m_x11->Watch(*window);
+    if (window == m_watched)
         return;
     if (m_watched)
         m_watched->removeEventFilter(this);
@@ -196,7 +259,9 @@ bool DesktopWindow::eventFilter(QObject *watched, QEvent *event)
     // Every word of the desktop on the window's state reaches the native
     // window, also one that leaves the state as the window last asked for
     // it, which the window itself would not hear of.
-    if (watched == m_watched && event->type() == QEvent::WindowStateChange && event->spontaneous())
+    // The X11 window manager's word is read from the window's properties
+    // themselves (X11WindowWatch), which Qt reports only in part.
+    if (watched == m_watched && event->type() == QEvent::WindowStateChange && event->spontaneous() && !OnX11())
         DesktopSetState(m_watched->windowStates());
     return QObject::eventFilter(watched, event);
 }
@@ -211,19 +276,50 @@ void DesktopWindow::DesktopSetState(Qt::WindowStates state)
         unwanted |= Qt::WindowMaximized;
     if (m_window.isModal() && !m_client.OffersMinimize())
         unwanted |= Qt::WindowMinimized;
-    if (!(state & unwanted)) {
+    const Qt::WindowStates imposed = state & unwanted;
+    if (!imposed) {
         // The desktop has agreed: a later imposition is asked back again.
-        m_askedBack = false;
+        m_askedBack = {};
+        m_withdrawn = false;
+        m_answerWait->stop();
         return;
     }
     // Asked once already and answered with the same: the desktop insists,
-    // and the window lives with it rather than trade requests with it.
-    if (std::exchange(m_askedBack, true))
+    // and the window lives with it rather than trade requests with it. A
+    // state it imposes besides is asked back in its turn.
+    if (!(imposed & ~m_askedBack))
         return;
-    QTimer::singleShot(0, this, [this, unwanted] {
-        if (m_window.isVisible() && (m_window.windowState() & unwanted))
-            m_window.setWindowState(m_window.windowState() & ~unwanted);
-    });
+    m_askedBack |= imposed;
+    QTimer::singleShot(0, this, [this, imposed] { AskBack(imposed); });
+}
+
+void DesktopWindow::AskBack(Qt::WindowStates imposed)
+{
+    if (!m_window.isVisible() || !m_watched)
+        return;
+    if (!OnX11()) {
+        if (m_window.windowState() & imposed)
+            m_window.setWindowState(m_window.windowState() & ~imposed);
+        return;
+    }
+    // Asked in EWMH's own terms rather than through Qt, whose idea of the
+    // window's state may be behind the window manager's (see x11state.h).
+    AskToLeaveStates(*m_watched, imposed);
+    m_answerWait->disconnect();
+    connect(m_answerWait, &QTimer::timeout, this, [this, imposed] { AnswerAwaited(imposed); });
+    m_answerWait->start(kStateAnswerWait);
+}
+
+void DesktopWindow::AnswerAwaited(Qt::WindowStates imposed)
+{
+    if (!m_watched || !m_window.isVisible() || !(X11WindowStates(*m_watched) & imposed))
+        return;
+    // Once for each imposition: a window manager that imposes the state
+    // again on the window mapped anew is left to it.
+    if (std::exchange(m_withdrawn, true))
+        return;
+    m_settling = m_client.CentredAtStart();
+    WithdrawAndMapAgain(*m_watched);
 }
 
 void DesktopWindow::Resized()

@@ -7,11 +7,13 @@
 #include <QWindow>
 
 class QShortcut;
+class QTimer;
 class QWidget;
 
 namespace runtime {
 
 class DesktopClient;
+class X11WindowWatch;
 
 // How one window stands with the desktop that manages it, the X11 window
 // manager or the Wayland compositor: the fixed size it declares, the
@@ -20,12 +22,16 @@ class DesktopClient;
 // life cycle, hands the desktop's events here and answers, as the
 // window's DesktopClient, what its design offers.
 //
-// The window asks the desktop once to take back a maximised or full-screen
-// state it does not offer. A desktop that insists (a kiosk compositor that
-// gives every window the whole screen, a tiling layout) gets its way: the
-// window keeps its controls at their design size and places in the middle
-// of the room it was given, and asks nothing more, so the two never trade
-// requests while nothing happens.
+// The window asks the desktop once to take back each maximised or
+// full-screen state it imposes that the window does not offer, however
+// often it imposes one. A desktop that insists on a state it imposed (a
+// kiosk compositor that gives every window the whole screen, a tiling
+// layout) gets its way: the window keeps its controls at their design
+// size and places in the middle of the room it was given, and asks nothing
+// more about that state, so the two never trade requests while nothing
+// happens. An X11 window manager that does not even answer (awesome keeps
+// a maximised state whatever the window asks) sees the window withdrawn
+// and mapped again, once, which ends every state.
 class DesktopWindow : public QObject
 {
     Q_OBJECT
@@ -72,15 +78,24 @@ private:
     void WatchNativeWindow();
     // The desktop has set the window's state, or confirmed it.
     void DesktopSetState(Qt::WindowStates state);
+    // Asks the desktop to take back the states it imposed.
+    void AskBack(Qt::WindowStates imposed);
+    // An X11 window manager that kept a state the window asked back.
+    void AnswerAwaited(Qt::WindowStates imposed);
     // Centres the window with a frame of these margins around it.
     void PlaceOnScreen(const QMargins &frame);
+    // Places the window so that its client area stands there on the screen.
+    void MoveClientTo(const QPoint &client);
     // The frame as Qt knows it so far: none before the window manager has
     // told it.
     QMargins KnownFrame() const;
-    // Centres the window again once a window manager that did not tell its
-    // frame in advance has framed it, where that frame is not the one the
-    // window was placed with.
-    void AwaitFrame();
+    // The window is on the screen: where the window manager put its frame
+    // elsewhere than the middle of the work area (it placed the window
+    // itself, told the frame late, changed it after telling it, or tells
+    // nothing), the window moves there, once.
+    void Shown();
+    void Framed();
+    void Settle();
     // Tells an X11 window manager what the window offers.
     void DeclareFunctions();
     void StartKeyRelay();
@@ -91,12 +106,17 @@ private:
     DesktopClient &m_client;
     QWidget &m_surface;
     QPointer<QWindow> m_watched;
-    // Whether the window has asked the desktop to take back a state it
-    // imposed and has not yet heard it agree.
-    bool m_askedBack = false;
-    bool m_awaitFrame = false;
-    // The frame the window was first placed with.
-    QMargins m_placedWith;
+    X11WindowWatch *m_x11 = nullptr;
+    // The states the window has asked the desktop to take back and has not
+    // yet seen go; and whether it has withdrawn itself over them.
+    Qt::WindowStates m_askedBack;
+    bool m_withdrawn = false;
+    QTimer *m_answerWait = nullptr;
+    // Whether the window still places itself once it is on the screen, and
+    // whether it waits for the frame a window manager has yet to tell.
+    bool m_settling = false;
+    bool m_awaitingFrame = false;
+    QTimer *m_frameWait = nullptr;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;
 };

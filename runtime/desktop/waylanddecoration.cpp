@@ -18,6 +18,11 @@ namespace {
 // comes in the first; the bound is for a compositor that never sends it.
 constexpr int kRounds = 4;
 
+// The global through which KDE's compositor lets a window choose the
+// colours of the title bar it draws: offered by KWin alone, whose title
+// bars show Minimize and Close on every window that can be moved.
+constexpr char kKdeTitleBarColours[] = "org_kde_kwin_server_decoration_palette_manager";
+
 // What the compositor offers and what it answers, on a queue of the
 // probe's own, so that none of the events of Qt's queue are handled here.
 struct Probe
@@ -27,6 +32,13 @@ struct Probe
     zxdg_decoration_manager_v1 *decorations = nullptr;
     bool configured = false;
     uint32_t mode = 0;
+    bool kdeTitleBars = false;
+};
+
+struct Decorations
+{
+    bool drawn = false;
+    bool everyButton = false;
 };
 
 const wl_registry_listener kRegistry = {
@@ -40,6 +52,8 @@ const wl_registry_listener kRegistry = {
         else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0)
             probe->decorations = static_cast<zxdg_decoration_manager_v1 *>(
                 wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+        else if (std::strcmp(interface, kKdeTitleBarColours) == 0)
+            probe->kdeTitleBars = true;
     },
     [](void *, wl_registry *, uint32_t) {},
 };
@@ -61,14 +75,14 @@ const zxdg_toplevel_decoration_v1_listener kDecoration = {
     [](void *data, zxdg_toplevel_decoration_v1 *, uint32_t mode) { static_cast<Probe *>(data)->mode = mode; },
 };
 
-bool DecoratedByCompositor()
+Decorations DecoratedByCompositor()
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return false;
+        return {};
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
     if (!display)
-        return false;
+        return {};
     wl_event_queue *queue = wl_display_create_queue(display);
     auto *own = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(own), queue);
@@ -112,15 +126,26 @@ bool DecoratedByCompositor()
     wl_display_roundtrip_queue(display, queue);
     wl_proxy_wrapper_destroy(own);
     wl_event_queue_destroy(queue);
-    return probe.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+    const bool drawn = probe.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+    return {drawn, drawn && probe.kdeTitleBars};
+}
+
+const Decorations &CompositorDecorations()
+{
+    static const Decorations decorations = DecoratedByCompositor();
+    return decorations;
 }
 
 } // namespace
 
 bool CompositorDrawsTitleBars()
 {
-    static const bool drawn = DecoratedByCompositor();
-    return drawn;
+    return CompositorDecorations().drawn;
+}
+
+bool CompositorTitleBarsShowEveryButton()
+{
+    return CompositorDecorations().everyButton;
 }
 
 } // namespace runtime

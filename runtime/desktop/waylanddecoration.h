@@ -13,4 +13,12 @@ namespace runtime {
 // False where the platform is not Wayland.
 bool CompositorDrawsTitleBars();
 
+// Whether the title bars the compositor draws show buttons a window does
+// not offer. KWin 5.27's show Minimize and Close on every window that can
+// be moved: xdg-shell's requests take neither away, and KDE's own roles
+// that would also leave the window unmovable. A window there that offers
+// neither (the About window offers no button at all) draws its own title
+// bar instead. False where the compositor draws none.
+bool CompositorTitleBarsShowEveryButton();
+
 } // namespace runtime

@@ -1,24 +1,19 @@
 #include "x11focus.h"
 
-#include <QGuiApplication>
+#include "x11connection.h"
+#include "x11event.h"
+
 #include <QWindow>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace runtime {
 
 void ResumeX11Focus(QWindow &window)
 {
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
         return;
-    xcb_connection_t *connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    const xcb_window_t id = X11Id(window);
+    const auto focus = Owned(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     if (!focus || focus->focus != id)
         return;
     // The focus the server reported while the window was blocked, sent
@@ -29,7 +24,7 @@ void ResumeX11Focus(QWindow &window)
     event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
     event.event = id;
     event.mode = XCB_NOTIFY_MODE_NORMAL;
-    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char *>(&event));
+    SendX11Event(connection, id, XCB_EVENT_MASK_FOCUS_CHANGE, event);
     xcb_flush(connection);
 }
 

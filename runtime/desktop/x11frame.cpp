@@ -1,53 +1,22 @@
 #include "x11frame.h"
 
-#include <QGuiApplication>
+#include "x11connection.h"
+#include "x11event.h"
+
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <thread>
 
 namespace runtime {
 
 namespace {
 
-template<typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t window)
 {
-    const ReplyPointer<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
-                              nullptr),
-        &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
-}
-
-// The window manager lists in _NET_SUPPORTED, on the root window, what it
-// answers to.
-bool Supports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature)
-{
-    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
-    const ReplyPointer<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return false;
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, feature) != atoms + count;
-}
-
-std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t extents)
-{
-    const ReplyPointer<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-        &std::free);
+    const auto reply = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, X11Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
     // Left, right, top, bottom.
@@ -72,30 +41,18 @@ std::optional<QMargins> Learnt(std::optional<QMargins> frame)
 
 std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait)
 {
-    if (g_requestUnanswered)
+    xcb_connection_t *connection = X11Connection();
+    if (g_requestUnanswered || !connection || !WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
         return std::nullopt;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const ReplyPointer<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    if (!tree)
-        return std::nullopt;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Supports(connection, tree->root, request))
-        return std::nullopt;
+    const xcb_window_t id = X11Id(window);
 
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = request;
-    xcb_send_event(connection, 0, tree->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
+    message.type = X11Atom("_NET_REQUEST_FRAME_EXTENTS");
+    SendX11Event(connection, X11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 message);
     xcb_flush(connection);
 
     // The answer is a property the window manager sets; its notification
@@ -105,32 +62,66 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(200);
     while (true) {
-        if (auto margins = ReadExtents(connection, id, extents))
+        if (auto margins = ReadExtents(connection, id))
             return Learnt(margins);
         if (std::chrono::steady_clock::now() >= deadline) {
             g_requestUnanswered = true;
             return std::nullopt;
         }
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
     }
 }
 
 std::optional<QMargins> FrameExtents(QWindow &window)
 {
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE)
-        return std::nullopt;
-    return Learnt(ReadExtents(connection, static_cast<xcb_window_t>(window.winId()), extents));
+    return Learnt(ReadExtents(connection, X11Id(window)));
 }
 
 std::optional<QMargins> LastFrameExtents()
 {
     return g_lastFrame;
+}
+
+bool WindowManagerTellsFrames()
+{
+    return WindowManagerSupports("_NET_FRAME_EXTENTS");
+}
+
+std::optional<QRect> FrameOnScreen(QWindow &window)
+{
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t id = X11Id(window);
+    const xcb_window_t root = X11Root();
+    const auto geometry = Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    const auto origin = Owned(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return std::nullopt;
+    const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    if (const auto extents = FrameExtents(window))
+        return client.marginsAdded(*extents);
+
+    xcb_window_t top = id;
+    while (true) {
+        const auto tree = Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        top = tree->parent;
+    }
+    const auto outer = Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr));
+    if (!outer)
+        return std::nullopt;
+    const int border = outer->border_width;
+    // A child of the root stands where its border begins.
+    return QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
 }
 
 } // namespace runtime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 
 #include <chrono>
 #include <optional>
@@ -9,14 +10,14 @@ class QWindow;
 
 namespace runtime {
 
-// The frame an X11 window manager will draw around a window, learnt before
+// The frame an X11 window manager draws around a window, learnt before
 // the window is first mapped: the window asks with
 // _NET_REQUEST_FRAME_EXTENTS and the window manager answers in the
 // window's _NET_FRAME_EXTENTS property. Nothing where the display is not
-// X11, where the window manager does not offer the request, or where no
-// answer comes within the wait. A window manager that offers the request
-// but left it unanswered once (fluxbox) is not asked again in the same
-// run, so no later window waits for it.
+// X11, where the window manager does not list the request (it is then not
+// sent at all), or where no answer comes within the wait. A window manager
+// that left the request unanswered once (fluxbox lists it and never
+// answers) is not asked again in the same run, so no later window waits.
 std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait);
 
 // The frame the window manager has put around the window, as its
@@ -26,5 +27,18 @@ std::optional<QMargins> FrameExtents(QWindow &window);
 // The frame the window manager last told of in this run, around any
 // window: the best guess at the frame of the next window it has not told.
 std::optional<QMargins> LastFrameExtents();
+
+// Whether the window manager says it tells each window its frame in
+// _NET_FRAME_EXTENTS, so that a window it shows without one is still to
+// hear of it.
+bool WindowManagerTellsFrames();
+
+// Where the window and its frame stand on the screen now: the frame its
+// _NET_FRAME_EXTENTS tells; without them (twm speaks no EWMH, i3 leaves
+// them out), the window manager's own window that holds this one, the
+// child of the root above it, with its border; a window nobody framed is
+// its own frame. Nothing where the display is not X11 or the window is
+// gone.
+std::optional<QRect> FrameOnScreen(QWindow &window);
 
 } // namespace runtime

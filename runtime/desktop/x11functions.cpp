@@ -1,13 +1,11 @@
 #include "x11functions.h"
 
-#include <QGuiApplication>
+#include "x11connection.h"
+
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace runtime {
 
@@ -33,18 +31,11 @@ constexpr uint32_t kMaximizeButton = 1u << 6;
 
 void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool close)
 {
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *connection = X11Connection();
+    const xcb_atom_t motif = X11Atom("_MOTIF_WM_HINTS");
+    if (!connection || motif == XCB_ATOM_NONE)
         return;
-    xcb_connection_t *connection = x11->connection();
-    static constexpr char kName[] = "_MOTIF_WM_HINTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr),
-        &std::free);
-    if (!atom)
-        return;
-    const xcb_atom_t motif = atom->atom;
-    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t id = X11Id(window);
 
     uint32_t hints[kHintsLength] = {kGivesFunctions | kGivesDecorations, kMove, kBorder | kTitle | kMenu, 0, 0};
     if (minimize) {
@@ -58,14 +49,34 @@ void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool clo
     if (close)
         hints[1] |= kClose;
 
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> current(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, motif, motif, 0, kHintsLength),
-                               nullptr),
-        &std::free);
+    const auto current = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, motif, motif, 0, kHintsLength), nullptr));
     if (current && current->format == 32 && xcb_get_property_value_length(current.get()) == sizeof hints
         && std::memcmp(xcb_get_property_value(current.get()), hints, sizeof hints) == 0)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, kHintsLength, hints);
+    xcb_flush(connection);
+}
+
+void DeclareX11SkipTaskbar(QWindow &window)
+{
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
+        return;
+    const xcb_window_t id = X11Id(window);
+    const xcb_atom_t state = X11Atom("_NET_WM_STATE");
+    const xcb_atom_t skip = X11Atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const auto current = Owned(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (current && current->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(current.get()));
+        const int count = xcb_get_property_value_length(current.get()) / 4;
+        if (std::find(atoms, atoms + count, skip) != atoms + count)
+            return;
+    }
+    // Before the map the window sets its states itself; Qt adds its own to
+    // them when it shows the window and keeps this one.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(connection);
 }
 

@@ -60,8 +60,10 @@ Form::Form(const Design &design)
 bool Form::DrawsOwnTitleBar()
 {
     // An X11 window manager always frames the window; a Wayland compositor
-    // may leave that to the program.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !CompositorDrawsTitleBars();
+    // may leave that to the program, or draw buttons the window does not
+    // offer, which only the window's own title bar can leave out.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+           && (!CompositorDrawsTitleBars() || CompositorTitleBarsShowEveryButton());
 }
 
 void Form::paintEvent(QPaintEvent *event)
@@ -94,10 +96,10 @@ bool Form::OffersClose() const
 void Form::ApplyWindowButtons()
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window kept out of the task bar stays a dialog, with the title bar
+    // dialogs have; the desktop hears of the task bar from DesktopWindow.
     if (m_design.borderStyle == BorderStyle::FixedDialog)
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (!m_design.showInTaskbar)
-        flags |= Qt::Tool;
     if (!m_systemMenu.Items().isEmpty())
         flags |= Qt::WindowSystemMenuHint;
     if (OffersMinimize())
@@ -130,6 +132,11 @@ void Form::RefreshTitleBar()
 {
     if (m_titleBar)
         m_titleBar->update();
+}
+
+void Form::LostToDesktop()
+{
+    End(0);
 }
 
 void Form::Load()

@@ -70,6 +70,7 @@ public:
     bool IsDialog() const { return m_design.borderStyle == BorderStyle::FixedDialog; }
     StartUpPosition StartUp() const { return m_design.startUpPosition; }
     bool CentredAtStart() const override { return StartUp() != StartUpPosition::Manual; }
+    bool ShowsInTaskbar() const override { return m_design.showInTaskbar; }
 
     // What the window offers the desktop: a button of its design, as long
     // as the system menu still holds the item.
@@ -95,6 +96,9 @@ public:
     // Shows on the title bar what the system menu still offers.
     void ApplyWindowButtons();
     void RefreshTitleBar() override;
+    // A window destroyed by another program ends the program as Exit does:
+    // the window cannot come back, and nothing is left to use without it.
+    void LostToDesktop() override;
 
 protected:
     explicit Form(const Design &design);
@@ -169,7 +173,8 @@ private:
 
     // Whether the window draws its own title bar: on a Wayland compositor
     // that leaves the decoration to the program (weston, GNOME's mutter,
-    // cage), not on one that draws title bars itself (KWin, sway).
+    // cage) or whose title bars show every button (KWin), not on one that
+    // draws title bars with only what the window offers (sway).
     static bool DrawsOwnTitleBar();
 
     Design m_design;
