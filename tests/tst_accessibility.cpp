@@ -82,9 +82,14 @@ private Q_SLOTS:
     void lockedBoxRefusesAssistiveEdits();
     void modalWindowBlocksAssistiveActions();
     void linkFollowsThroughItsAction();
+    void characterRectsAreOnTheScreen_data();
+    void characterRectsAreOnTheScreen();
+    void offsetAtPointNamesTheCharacter_data();
+    void offsetAtPointNamesTheCharacter();
 
 private:
     QSet<int> Highlighted() const;
+    TextBox &BoxShowing(const QString &shown) const;
 
     std::unique_ptr<Form1> m_form;
     std::set<QObject *> m_changes;
@@ -130,6 +135,21 @@ QSet<int> TestAccessibility::Highlighted() const
         if (!Interface(&m_form->BoardBox(n))->text(QAccessible::Description).isEmpty())
             highlighted << n;
     return highlighted;
+}
+
+TextBox &TestAccessibility::BoxShowing(const QString &shown) const
+{
+    // The result boxes are empty until the first Play and a board box shows
+    // its number; the counter is given any other text, as the program sets
+    // it.
+    if (shown.isEmpty())
+        return m_form->Text(1);
+    bool number = false;
+    const int n = shown.toInt(&number);
+    if (number && n >= 1 && n <= 49)
+        return m_form->BoardBox(static_cast<Integer>(n));
+    m_form->Text3->SetText(shown);
+    return *m_form->Text3;
 }
 
 void TestAccessibility::namesAndRoles_data()
@@ -387,6 +407,72 @@ void TestAccessibility::linkFollowsThroughItsAction()
     QVERIFY(name.startsWith(QStringLiteral("https://")));
     QCOMPARE(recorder.opened.size(), 2);
     QCOMPARE(recorder.opened.first(), QUrl(name));
+}
+
+void TestAccessibility::characterRectsAreOnTheScreen_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("offset");
+
+    QTest::addRow("16 first digit") << "16" << 0;
+    QTest::addRow("16 last digit") << "16" << 1;
+    QTest::addRow("counter last digit") << "123" << 2;
+}
+
+void TestAccessibility::characterRectsAreOnTheScreen()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, offset);
+
+    QAccessibleInterface *iface = Interface(&BoxShowing(shown));
+    QAccessibleTextInterface *text = iface->textInterface();
+    const QRect rect = text->characterRect(offset);
+    QVERIFY(!rect.isEmpty());
+    // The box's rectangle is in screen coordinates, the character's too.
+    QVERIFY2(iface->rect().contains(rect), qPrintable(QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y())));
+    // The characters stand side by side, neither overlapping nor apart.
+    if (offset > 0)
+        QCOMPARE(text->characterRect(offset - 1).right() + 1, rect.left());
+
+    // It follows the window across the screen.
+    const QPoint shift(37, 23);
+    m_form->move(m_form->pos() + shift);
+    QTRY_COMPARE(text->characterRect(offset), rect.translated(shift));
+}
+
+void TestAccessibility::offsetAtPointNamesTheCharacter_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("expected");
+
+    QTest::addRow("16 first, left") << "16" << 0 << "left" << 0;
+    QTest::addRow("16 first, right") << "16" << 0 << "right" << 0;
+    QTest::addRow("16 last, centre") << "16" << 1 << "centre" << 1;
+    QTest::addRow("16 last, right") << "16" << 1 << "right" << 1;
+    QTest::addRow("counter middle, right") << "123" << 1 << "right" << 1;
+    QTest::addRow("beyond the text") << "16" << 1 << "beyond" << -1;
+}
+
+void TestAccessibility::offsetAtPointNamesTheCharacter()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, offset);
+    QFETCH(QString, where);
+    QFETCH(int, expected);
+
+    QAccessibleTextInterface *text = Interface(&BoxShowing(shown))->textInterface();
+    const QRect rect = text->characterRect(offset);
+    QVERIFY(!rect.isEmpty());
+    QPoint point = rect.center();
+    if (where == QLatin1String("left"))
+        point.setX(rect.left());
+    else if (where == QLatin1String("right"))
+        point.setX(rect.right());
+    else if (where == QLatin1String("beyond"))
+        point.setX(rect.right() + 3);
+    QCOMPARE(text->offsetAtPoint(point), expected);
 }
 
 QTEST_MAIN(TestAccessibility)

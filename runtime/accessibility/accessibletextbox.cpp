@@ -129,7 +129,12 @@ QRect AccessibleTextBox::characterRect(int offset) const
 
 int AccessibleTextBox::offsetAtPoint(const QPoint &point) const
 {
-    return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
+    // The character under the point; Qt's nearest caret position would
+    // name the next character over the right half of one.
+    for (int offset = 0; offset < characterCount(); ++offset)
+        if (characterRect(offset).contains(point))
+            return offset;
+    return -1;
 }
 
 void AccessibleTextBox::scrollToSubstring(int startIndex, int endIndex)
