@@ -9,6 +9,9 @@ class TextBox;
 // A text box as assistive technology sees it: its text, caret and
 // selection, which it may read and move. A locked box is read-only, not
 // editable, and offers no way to edit it; an unlocked one may be edited.
+// Whatever offset or range a question names, the answer comes at once and
+// stays within the text: an offset outside it is answered with an empty
+// piece at the nearest end.
 class AccessibleTextBox : public AccessibleControl,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface
@@ -48,9 +51,15 @@ public:
 
 private:
     TextBox *Box() const;
+    // The text as the box shows it, read through Qt (see text()).
+    QString Content() const;
     bool Editable() const;
-    // An offset of -2 stands for the caret's.
-    int Offset(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    // An offset as assistive technology names one: -2 stands for the
+    // caret's, -1 for the end of the text.
+    int Offset(int offset) const;
+    // An offset held within the text, for a caret or either end of a
+    // range.
+    int Position(int offset) const;
 };
 
 } // namespace runtime

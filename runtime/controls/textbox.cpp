@@ -123,9 +123,12 @@ QRect TextBox::CharacterRect(int offset) const
     constexpr int kTextIndent = 2;
     const QFontMetrics metrics(font());
     const QString shown = text();
-    return QRect(textArea.x() + kTextIndent + metrics.horizontalAdvance(shown.left(offset)),
-                 textArea.y() + (textArea.height() - metrics.height() + 1) / 2,
-                 metrics.horizontalAdvance(shown.mid(offset, 1)), metrics.height());
+    // A character runs from where the text before it ends to where the
+    // text up to it ends: the digits' advances are fractions of a pixel,
+    // and one digit's rounded on its own would overlap the next.
+    const int left = metrics.horizontalAdvance(shown.left(offset));
+    return QRect(textArea.x() + kTextIndent + left, textArea.y() + (textArea.height() - metrics.height() + 1) / 2,
+                 metrics.horizontalAdvance(shown.left(offset + 1)) - left, metrics.height());
 }
 
 void TextBox::paintEvent(QPaintEvent *event)
