@@ -2,6 +2,7 @@
 # Installs the Debian packages that building, running and testing Velmora
 # need, where they are missing. Extra package names may be given.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 # What the windows tell the desktop is said in its own terms: X11 through
 # xcb, Wayland through the xdg-shell protocol on Qt's own toplevel, reached
@@ -24,15 +25,14 @@ if [ "${VELMORA_SETUP:-run}" = test ]; then
     # The sanitizer build and the fuzzers (clang, its sanitizer and
     # libFuzzer runtimes), and the X client of the start-up bench.
     packages+=(clang libclang-rt-14-dev)
-    # Real desktops, driven by the pytest suite in tests/desktops: X11
-    # window managers (openbox, which ignores most hints, xfwm4, metacity,
-    # fluxbox and icewm), Wayland compositors (weston; sway, tiling, with
-    # XWayland; cage, a kiosk; GNOME's mutter and KDE's KWin, nested), and
-    # a screen reader's view over AT-SPI; the suite reads and drives them
-    # through python-xlib (XTest), sway's IPC (i3ipc), pyatspi and psutil.
-    packages+=(openbox xfwm4 metacity fluxbox icewm weston sway xwayland cage mutter kwin-wayland dbus-daemon
-               at-spi2-core python3-pyatspi python3-pytest python3-pytest-timeout python3-xlib python3-i3ipc
-               python3-psutil)
+    # Real desktops, driven by the pytest suite in tests/desktops, read and
+    # driven through python-xlib (XTest) and psutil; each desktop's own
+    # packages are in its record (tests/desktops/records/*.py, PACKAGES).
+    packages+=(python3-pytest python3-pytest-timeout python3-xlib python3-psutil)
+    for record in tests/desktops/records/[a-z]*.py; do
+        read -ra listed <<<"$(sed -n "s/^PACKAGES = '\(.*\)'$/\1/p" "$record")"
+        packages+=("${listed[@]}")
+    done
     # The randomness battery that reads the draw's stream.
     packages+=(dieharder)
     # The Debian package: what debian/control's Build-Depends names beyond

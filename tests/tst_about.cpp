@@ -339,8 +339,9 @@ void TestAbout::opensModalWithFreshTexts()
         QVERIFY(!(seen.flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(seen.flags & Qt::WindowCloseButtonHint));
-        // A dialog, with the title bar dialogs have; it keeps out of the
-        // task bar by its state (tst_x11_session), not as a tool window.
+        // A dialog, which stands over its owner; it keeps out of the task
+        // bar by its state, not as a tool window, and is of the normal kind
+        // to an X11 window manager (tst_x11_session).
         QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::WindowFlags(Qt::Dialog));
         QCOMPARE(seen.size, QSize(382, 237));
         QCOMPARE(seen.minimum, seen.size);

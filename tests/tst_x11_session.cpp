@@ -422,7 +422,7 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers_data()
     // maximised or closed by the window manager; the About window cannot
     // be minimised either, and stays out of the task bar as a dialog.
     QTest::addRow("main window") << false << 4ul + 8 << 32ul << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL") << true;
-    QTest::addRow("About window") << true << 4ul << 0ul << QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG") << false;
+    QTest::addRow("About window") << true << 4ul << 0ul << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL") << false;
 }
 
 void TestX11Session::windowManagerIsToldWhatEachWindowOffers()

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <chrono>
@@ -210,8 +211,16 @@ void DesktopWindow::GiveKeyboardBack(QWidget &owner)
 {
     if (!owner.isVisible())
         return;
+    // The closed window has the keyboard no more. Qt would hear so only
+    // from the X server's next event, and meanwhile, the owner standing
+    // above the window it thinks has the keyboard, would take the focus
+    // itself instead of asking the window manager for it: awesome, still
+    // busy with the closed window, then put the focus on none of its
+    // windows at all.
+    if (OnX11() && QGuiApplication::focusWindow() && !QGuiApplication::focusWindow()->isVisible())
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(nullptr);
     owner.activateWindow();
-    if (!OnOffscreen() && !OnWayland() && owner.windowHandle())
+    if (OnX11() && owner.windowHandle())
         ResumeX11Focus(*owner.windowHandle());
 }
 

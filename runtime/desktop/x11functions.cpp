@@ -77,6 +77,9 @@ void DeclareX11SkipTaskbar(QWindow &window)
     // Before the map the window sets its states itself; Qt adds its own to
     // them when it shows the window and keeps this one.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    const xcb_atom_t normal = X11Atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, X11Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &normal);
     xcb_flush(connection);
 }
 

@@ -17,10 +17,10 @@ namespace runtime {
 // window already says; nothing where the display is not X11.
 void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool close);
 
-// Keeps the window out of the task bar and its window list: a dialog of
-// its own kind (_NET_WM_WINDOW_TYPE_DIALOG, with its title bar under every
-// window manager), not a utility window, which awesome draws without one
-// and fluxbox lists all the same. Set before the window first maps.
+// Keeps the window out of the task bar and its window list, a normal
+// window all the same (with its title bar under every window manager), not
+// a utility window, which awesome draws without one and fluxbox lists
+// anyway. Set before the window first maps.
 void DeclareX11SkipTaskbar(QWindow &window);
 
 } // namespace runtime

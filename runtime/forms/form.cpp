@@ -96,8 +96,9 @@ bool Form::OffersClose() const
 void Form::ApplyWindowButtons()
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    // A window kept out of the task bar stays a dialog, with the title bar
-    // dialogs have; the desktop hears of the task bar from DesktopWindow.
+    // A dialog stands over the window that owns it (Qt tells the desktop
+    // of the owner for dialogs alone); DesktopWindow tells the desktop the
+    // rest: kept out of the task bar, a window of the normal kind.
     if (m_design.borderStyle == BorderStyle::FixedDialog)
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (!m_systemMenu.Items().isEmpty())

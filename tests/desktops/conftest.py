@@ -6,17 +6,28 @@ evidence a failing test leaves.
     /usr/bin/python3 -m pytest tests/desktops --velmora build/velmora
     ... --desktop fluxbox              one desktop
     ... -k closes_refused              one behaviour, on every desktop
-"""
+
+A test says which desktops it concerns by what they promise, never by
+name: @pytest.mark.where(lambda desktop: ...), over the records'
+attributes (kinds.Desktop). A desktop that differs from what a test
+expects says so in its record, and the test is skipped there with the
+record's reason."""
+import glob
 import os
 import re
 import shutil
 import tempfile
+import time
 
 import pytest
 
-from desktops import DESKTOPS, CannotStart, Work
+import waiting
+from kinds import CannotStart, Work
+from records import DESKTOPS
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Runs whose evidence is kept beside the latest.
+KEPT_RUNS = 10
 
 
 def pytest_addoption(parser):
@@ -26,36 +37,42 @@ def pytest_addoption(parser):
     group.addoption('--desktop', action='append', default=[], choices=sorted(DESKTOPS),
                     help='run only the tests on this desktop (may be given more than once)')
     group.addoption('--evidence', default=None,
-                    help='folder a failing test leaves its screenshot and logs in, one folder a test '
+                    help='folder a failing test leaves its screenshots and logs in, one folder a run and a test '
                          '(default: desktop-evidence beside the program)')
     group.addoption('--keep-work', action='store_true', help='keep the run folder (printed at the end)')
 
 
 def pytest_configure(config):
-    config.addinivalue_line('markers', 'desktops(*names): the desktops a test runs on')
+    config.addinivalue_line('markers', 'where(predicate): the desktops a test concerns, by what their records say')
 
 
 def pytest_generate_tests(metafunc):
     if 'desktop' not in metafunc.fixturenames:
         return
-    if any(m.args and m.args[0] == 'desktop' for m in metafunc.definition.iter_markers('parametrize')):
-        return
-    marker = metafunc.definition.get_closest_marker('desktops')
-    names = list(marker.args) if marker else sorted(DESKTOPS)
+    marker = metafunc.definition.get_closest_marker('where')
+    names = [name for name, record in sorted(DESKTOPS.items()) if marker is None or marker.args[0](record)]
     # The desktop is started once for all the tests on it (the scope
     # groups them), each test starting the program afresh.
     metafunc.parametrize('desktop', names, indirect=True, scope='session')
 
 
+def _desktop_of(item):
+    callspec = getattr(item, 'callspec', None)
+    return callspec.params.get('desktop') if callspec else None
+
+
 def pytest_collection_modifyitems(config, items):
     chosen = config.getoption('desktop')
-    if not chosen:
-        return
     kept, left = [], []
     for item in items:
-        callspec = getattr(item, 'callspec', None)
-        name = callspec.params.get('desktop') if callspec else None
-        (kept if name in chosen else left).append(item)
+        name = _desktop_of(item)
+        if chosen and name not in chosen:
+            left.append(item)
+            continue
+        reason = name and DESKTOPS[name].differences.get(item.originalname)
+        if reason:
+            item.add_marker(pytest.mark.skip(reason='%s: %s' % (name, reason)))
+        kept.append(item)
     if left:
         config.hook.pytest_deselected(items=left)
         items[:] = kept
@@ -75,9 +92,18 @@ def velmora(pytestconfig):
 
 
 @pytest.fixture(scope='session')
-def evidence_root(pytestconfig, velmora):
-    return os.path.abspath(pytestconfig.getoption('evidence') or os.path.join(os.path.dirname(velmora),
+def evidence_run(pytestconfig, velmora):
+    """This run's folder of evidence, named after the moment it started;
+    the evidence of the runs before stays, the oldest beyond KEPT_RUNS
+    going."""
+    root = os.path.abspath(pytestconfig.getoption('evidence') or os.path.join(os.path.dirname(velmora),
                                                                               'desktop-evidence'))
+    chosen = '-'.join(pytestconfig.getoption('desktop')) or 'all'
+    run = os.path.join(root, '%s-%s-%d' % (time.strftime('%Y%m%d-%H%M%S'), chosen, os.getpid()))
+    earlier = sorted(glob.glob(os.path.join(root, '2*')), key=os.path.getmtime)
+    for old in earlier[:max(0, len(earlier) - KEPT_RUNS + 1)]:
+        shutil.rmtree(old, ignore_errors=True)
+    return run
 
 
 @pytest.fixture(scope='session')
@@ -110,71 +136,95 @@ def pytest_runtest_makereport(item, call):
     setattr(item, 'report_' + report.when, report)
 
 
+def pytest_exception_interact(node, call, report):
+    # A failure that did not pass through waiting.failed (a plain assert):
+    # the screen as it is now, before the program is ended.
+    evidence = getattr(node, 'evidence', None)
+    if evidence is not None and evidence.moment is None:
+        evidence.take(str(call.excinfo.value) if call.excinfo else '')
+
+
 def _failed(item):
     return any(getattr(getattr(item, 'report_' + when, None), 'failed', False) for when in ('setup', 'call'))
 
 
 class Evidence:
-    """What a failing test leaves under the build tree, in a folder named
-    after it: the X screen as a PNG, the program's and the desktop's logs."""
+    """What a failing test leaves, in a folder named after it in this
+    run's folder: the screen at the moment it failed, the screen when each
+    of its windows first mapped, its failure in words, and every log of
+    the desktop's run folder (the program's, the desktop's, the X
+    server's)."""
 
-    def __init__(self, item, root, desktop):
+    def __init__(self, item, run, desktop):
         self.item = item
-        self.folder = os.path.join(root, re.sub(r'[^A-Za-z0-9_.-]+', '_', item.name))
+        self.folder = os.path.join(run, re.sub(r'[^A-Za-z0-9_.-]+', '_', item.name))
         self.desktop = desktop
-        self.logs = []
-        self.saved = False
+        self.moment = None
+        # The windows mapped before the test are not its evidence.
+        self.earlier = set(desktop.screen.pump().toplevels) if desktop.screen is not None else set()
 
-    def capture(self):
-        if self.saved or not _failed(self.item):
-            return
-        self.saved = True
-        os.makedirs(self.folder, exist_ok=True)
+    def take(self, words):
+        """The screen now, kept in memory: the last failure raised is the
+        one that counts (a retry may fail and be caught first)."""
         try:
-            if self.desktop.screen is not None:
-                self.desktop.screen.save_png(os.path.join(self.folder, 'screen.png'))
+            pixels = self.desktop.screen.pixels() if self.desktop.screen is not None else None
         except Exception as error:
-            with open(os.path.join(self.folder, 'screen.txt'), 'w') as f:
-                f.write('no screenshot: %s\n' % error)
+            pixels, words = None, '%s\n(no screenshot: %s)' % (words, error)
+        self.moment = (words, pixels)
 
-    def copy_logs(self):
-        if not self.saved:
+    def keep(self):
+        if not _failed(self.item):
             return
-        for path in self.logs + [p.log for p in self.desktop.processes]:
-            if os.path.exists(path):
-                shutil.copy(path, os.path.join(self.folder, os.path.basename(path)))
+        os.makedirs(self.folder, exist_ok=True)
+        screen = self.desktop.screen
+        if self.moment is None:
+            self.take('')
+        words, pixels = self.moment
+        with open(os.path.join(self.folder, 'failure.txt'), 'w') as f:
+            f.write(words + '\n')
+        if screen is not None:
+            try:
+                if pixels is not None:
+                    screen.save_png(os.path.join(self.folder, 'screen-at-failure.png'), pixels)
+                mapped = [entry for window, entry in screen.pump().toplevels.items()
+                          if window not in self.earlier and 'picture' in entry]
+                for number, entry in enumerate(mapped):
+                    screen.save_png(os.path.join(self.folder, 'screen-at-map-%d.png' % (number + 1)),
+                                    entry['picture'])
+            except Exception as error:
+                with open(os.path.join(self.folder, 'failure.txt'), 'a') as f:
+                    f.write('no screenshot: %s\n' % error)
+        for path in glob.glob(os.path.join(self.desktop.work.path, '*.log')):
+            shutil.copy(path, os.path.join(self.folder, os.path.basename(path)))
 
 
 @pytest.fixture
-def evidence(request, desktop, evidence_root):
-    kept = Evidence(request.node, evidence_root, desktop)
-    # What an earlier run left for this test is no evidence of this one.
-    shutil.rmtree(kept.folder, ignore_errors=True)
+def evidence(request, desktop, evidence_run):
+    kept = Evidence(request.node, evidence_run, desktop)
+    request.node.evidence = kept
+    waiting.on_failure = kept.take
     yield kept
-    kept.capture()
-    kept.copy_logs()
+    waiting.on_failure = None
 
 
 @pytest.fixture
 def launch(desktop, evidence):
-    """Starts the program on the desktop; ended after the test, after the
-    evidence of a failure is taken while it still shows."""
+    """Starts the program on the desktop; ended after the test, once the
+    evidence of a failure is kept."""
     apps = []
 
     def start(**env):
-        log = desktop.work.file('velmora.%d.log' % (len(apps) + 1))
-        if os.path.exists(log):
-            os.remove(log)
+        log = desktop.work.log('velmora.%d.log' % (len(apps) + 1))
+        open(log, 'w').close()
+        desktop.before_launch()
         app = desktop.launch(log, **env)
         apps.append(app)
-        evidence.logs.append(log)
         return app
 
     yield start
-    evidence.capture()
+    evidence.keep()
     for app in apps:
         app.stop()
-    evidence.copy_logs()
 
 
 @pytest.fixture

@@ -5,7 +5,6 @@ Xwayland a compositor started). Nothing is ended by name or pattern."""
 import os
 import signal
 import subprocess
-import time
 
 import psutil
 
@@ -13,7 +12,7 @@ NOBODY = 65534
 
 
 class Started:
-    def __init__(self, name, argv, log, env=None, as_nobody=False, pass_fds=(), cwd=None):
+    def __init__(self, name, argv, log, env=None, as_nobody=False, pass_fds=()):
         self.name = name
         self.log = log
         kwargs = {}
@@ -22,9 +21,8 @@ class Started:
             kwargs.update(user=NOBODY, group=NOBODY, extra_groups=[])
         with open(log, 'ab') as out:
             self.popen = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                          env=env, start_new_session=True, pass_fds=pass_fds, cwd=cwd, **kwargs)
+                                          env=env, start_new_session=True, pass_fds=pass_fds, **kwargs)
         self.pid = self.popen.pid
-        self.status = None
 
     def alive(self):
         return self.popen.poll() is None
@@ -95,11 +93,3 @@ def cpu_ticks(pid):
         fields = f.read().rsplit(')', 1)[1].split()
     return int(fields[11]) + int(fields[12])
 
-
-def wait_ended(started, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if started.ended():
-            return True
-        time.sleep(0.05)
-    return started.ended()

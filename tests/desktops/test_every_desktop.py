@@ -1,18 +1,20 @@
 """What Velmora does the same way on every desktop: Exit ends it with
-status 0, it stays idle while nobody uses it, and after the modal About
-window closes the keyboard is the main window's again."""
+status 0, it stays idle while nobody uses it, after the modal About window
+closes the keyboard is the main window's again, and every start shows the
+window whole."""
 import time
 
 import pytest
 
-from desktops import DESKTOPS
+from kinds import DESIGN_SIZE
 from processes import cpu_ticks
 from waiting import expect, holds, wait_for
+from xsession import WIDTH, find_design
 
-EVERY = [name for name in DESKTOPS if name != 'atspi']
+with_windows = pytest.mark.where(lambda desktop: desktop.kind != 'atspi')
 
 
-@pytest.mark.desktops(*EVERY)
+@with_windows
 def test_exit_ends_with_status_0(desktop, app):
     desktop.focus_main(app)
     desktop.key('Alt_L', 'k')
@@ -30,44 +32,43 @@ def settled(desktop, app):
         lines, ticks = len(app.protocol()), cpu_ticks(pid)
         return holds(lambda: len(app.protocol()) == lines and cpu_ticks(pid) == ticks, 1.0)
 
-    wait_for('the program to come to rest', quiet)
+    wait_for('the program to come to rest', quiet, seen=lambda: '%d ticks' % cpu_ticks(pid))
     return pid
 
 
-@pytest.mark.desktops(*EVERY)
+@with_windows
 def test_idle(desktop, app):
     """Shown and left alone, the program uses no processor time, and on
     Wayland says nothing to the compositor."""
-    wayland = desktop.kind == 'wayland'
     pid = settled(desktop, app)
     lines, ticks = len(app.protocol()), cpu_ticks(pid)
     # The measure is what five seconds of a user's absence cost.
     time.sleep(5)
     spent, said = cpu_ticks(pid) - ticks, len(app.protocol()) - lines
     expect(spent <= 2, desktop.name, 'idle for 5 s', 'at most 2 ticks of processor time', '%d ticks' % spent)
-    if wayland:
+    if desktop.kind == 'wayland':
         expect(said == 0, desktop.name, 'idle for 5 s', 'no protocol message', '%d: %s' % (
             said, ' | '.join(app.protocol()[lines:lines + 5])))
 
 
-@pytest.mark.desktops(*EVERY)
-@pytest.mark.parametrize('desktop', [n for n in EVERY if n not in ('cage', 'weston')], indirect=True,
-                         scope='session')
+@with_windows
 def test_keys_after_modal(desktop, app):
     """Alt+H, a click on the main window's counter label, Esc: the About
     window closes, the desktop hands the main window the keyboard, and
-    Alt+O then plays (six numbers light up). (weston leaves the keyboard
-    nowhere once the About window goes: a user clicks first there.)"""
+    Alt+O then plays (six numbers light up)."""
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
-    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
     desktop.click(app, label)
     # The click handled: the About window has kept the keyboard a while.
     wait_for('the About window to keep the keyboard after the click',
-             lambda: holds(lambda: desktop.keyboard_on_about(app, about), 1.0), timeout=30)
+             lambda: holds(lambda: desktop.keyboard_on_about(app, about), 1.0), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
     desktop.key('Escape')
     wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
-    wait_for('the main window to have the keyboard again', lambda: desktop.keyboard_on_main(app), timeout=30)
+    wait_for('the main window to have the keyboard again', lambda: desktop.keyboard_on_main(app), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
     expect(desktop.drawn_numbers() == 0, desktop.name, 'before Alt+O', 'no number drawn on the board',
            '%d' % desktop.drawn_numbers())
     # The user presses Alt+O once the program is at rest, not in the
@@ -78,11 +79,61 @@ def test_keys_after_modal(desktop, app):
     # at most. Keys that stay dead fail.
     for _press in range(3):
         desktop.key('Alt_L', 'o')
-        try:
-            wait_for('six numbers on the board', lambda: desktop.drawn_numbers() >= 6, timeout=10)
-            break
-        except AssertionError:
-            pass
+        if holds(lambda: desktop.drawn_numbers() < 6, 10):
+            continue
+        break
     seen = desktop.drawn_numbers()
     expect(seen == 6, desktop.name, 'Alt+O after the About window closed', 'six numbers drawn on the board',
            '%d drawn after three presses' % seen)
+
+
+STARTS = 5
+
+
+def client_picture(screen, window):
+    """The window's client area as the screen shows it, as rows of pixels,
+    and the design found on the screen inside it, or None."""
+    origin = window.translate_coords(screen.root, 0, 0)
+    x, y = -origin.x, -origin.y
+    data = screen.pixels()
+    width, height = DESIGN_SIZE
+    rows = [data[((y + row) * WIDTH + x) * 4:((y + row) * WIDTH + x + width) * 4] for row in range(height)]
+    design = find_design(data)
+    inside = design is not None and x <= design.x < x + width and y <= design.y < y + height
+    return rows, inside
+
+
+def differing_rows(picture, reference):
+    return sum(1 for row, expected in zip(picture, reference) if row != expected)
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11')
+def test_drawn_whole(desktop, launch):
+    """Started again and again, the window shows its whole design every
+    time, once it stands where it stays: its row of result boxes, and the
+    picture of the first start. (awesome's frames, of another depth than
+    the window, lost the first picture of a window moved while it framed
+    it: a blank window but for the focused button.)"""
+    screen = desktop.screen
+
+    reference = None
+    for start in range(STARTS):
+        app = launch()
+        main = desktop.wait_shown(app)
+
+        def whole():
+            where = desktop.frame(main)
+            if where is None or not holds(lambda: desktop.frame(main) == where, 0.5):
+                return None
+            picture, designed = client_picture(screen, main)
+            # Whether the window is active yet may change how its focused
+            # button looks, and nothing else.
+            if designed and (reference is None or differing_rows(picture, reference) <= 40):
+                return picture
+            return None
+
+        picture = wait_for('start %d: the window drawn whole where it stays' % (start + 1), whole,
+                           seen=lambda: 'no row of result boxes in the window, or a picture unlike the first start')
+        reference = reference or picture
+        app.stop()
+        wait_for('the window of start %d gone' % (start + 1), lambda: not screen.viewable(main))

@@ -10,7 +10,7 @@ import pytest
 
 from waiting import expect
 
-pytestmark = pytest.mark.desktops('atspi')
+pytestmark = pytest.mark.where(lambda desktop: desktop.kind == 'atspi')
 
 
 class Reader:
@@ -242,3 +242,36 @@ def test_main_window_blocked_behind_about(reader, program):
     reader.press(ok)
     expect(reader.pump(30, lambda: reader.sensitive(play)), 'atspi', 'OK of About', 'the main window usable again',
            'Play not usable')
+
+
+def test_text_questions_answered(reader, program):
+    """Every question on a box's text, with every boundary, at both ends
+    of the text and past them, is answered (within the bus's deadline):
+    none hangs the program. A screen reader reading a box hears its whole
+    number: the line at the caret, and one run of text attributes."""
+    _, root, _, _ = program
+    reader.press(reader.find(root, 'push button', 'Oyna'))
+    reader.pump(30, lambda: len(reader.shown) >= 1)
+    pyatspi = reader.pyatspi
+    boundaries = [pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+                  pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+                  pyatspi.TEXT_BOUNDARY_LINE_START, pyatspi.TEXT_BOUNDARY_LINE_END]
+    for name in ('Sıralı kolonun 6. sayısı', 'Sayı 49', 'Oynanan kolon sayısı'):
+        text = reader.find(root, 'text', name).queryText()
+        whole = text.getText(0, -1)
+        length = text.characterCount
+        unanswered = []
+        for offset in (-1, 0, max(0, length - 1), length, length + 1, 1 << 30):
+            for boundary in boundaries:
+                for question in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                    try:
+                        question(offset, boundary)
+                    except reader.GLib.GError as error:
+                        unanswered.append('%s(%d, %s): %s' % (question.__name__, offset, boundary, error))
+        expect(not unanswered, 'atspi', 'questions on the text of %s' % name, 'every one answered',
+               unanswered[:3])
+        line = text.getTextAtOffset(length, pyatspi.TEXT_BOUNDARY_LINE_START)
+        _, start, end = text.getAttributeRun(0, False)
+        expect(line[0] == whole and (start, end) == (0, length), 'atspi', 'reading %s' % name,
+               'the line %r and one run of attributes over it' % whole,
+               'the line %r, attributes from %d to %d' % (line[0], start, end))

@@ -9,7 +9,7 @@ import re
 
 import pytest
 
-from desktops import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN
+from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN, WaylandCompositor
 from waiting import Timeout, expect, holds, wait_for
 
 GEOMETRY = re.compile(r'-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)')
@@ -24,7 +24,11 @@ def design_geometry():
     return (0, 0) + WAYLAND_DESIGN
 
 
-@pytest.mark.desktops('weston', 'mutter')
+own_title_bar = pytest.mark.where(
+    lambda desktop: desktop.kind == 'wayland' and desktop.title_bars == 'program' and not desktop.kiosk)
+
+
+@own_title_bar
 def test_told_fixed_size(desktop, app):
     """Where the program draws its own title bar, it commits its design
     and tells the compositor the size is fixed."""
@@ -46,13 +50,13 @@ def excursions(seen, home):
     return count
 
 
-@pytest.mark.desktops('weston')
-@pytest.mark.parametrize('binding', [('Super_L', 'Shift_L', 'm'), ('Super_L', 'Shift_L', 'f')],
-                         ids=['maximise', 'full-screen'])
-def test_compositor_state_refused(desktop, app, binding):
+@pytest.mark.where(lambda desktop: desktop.state_keys)
+@pytest.mark.parametrize('state', ['maximise', 'full-screen'])
+def test_compositor_state_refused(desktop, app, state):
     """The compositor's own maximise or full screen, as a user presses it:
     obeyed while the protocol requires it, then the window is back at its
     design, once, and stays."""
+    binding = desktop.state_keys[state]
     desktop.focus_main(app)
     before = len(app.protocol())
     desktop.key(*binding)
@@ -73,7 +77,7 @@ def test_compositor_state_refused(desktop, app, binding):
            errors[:1] or app.process.log_tail())
 
 
-@pytest.mark.desktops('weston')
+@own_title_bar
 def test_title_bar_drag(desktop, app):
     """The title bar the program draws moves the window when dragged: the
     press hands the move to the compositor, which follows the pointer."""
@@ -90,13 +94,18 @@ def test_title_bar_drag(desktop, app):
     try:
         wait_for('the press to hand the move to the compositor',
                  lambda: any(re.search(r'xdg_toplevel@\d+\.move\(', l) for l in app.protocol()[before:]), timeout=30)
-        # weston takes the pointer from the window when its move begins. A
-        # motion it handles before the window's request would start the
-        # move from wherever the pointer has got to by then.
+        # weston takes the pointer from the window when its move begins,
+        # and a motion it handles before the window's request would start
+        # the move from wherever the pointer has got to by then; others
+        # keep the window's pointer and move it all the same. The pointer
+        # moves once the compositor has taken it, or has fallen quiet.
         def taken():
             lines = app.protocol()[before:]
             asked = next(i for i, l in enumerate(lines) if re.search(r'xdg_toplevel@\d+\.move\(', l))
-            return any(re.search(r'wl_pointer@\d+\.leave\(', l) for l in lines[asked:])
+            if any(re.search(r'wl_pointer@\d+\.leave\(', l) for l in lines[asked:]):
+                return True
+            count = len(app.protocol())
+            return holds(lambda: len(app.protocol()) == count, 1.0)
         wait_for('the compositor to take the pointer for the move', taken, timeout=30)
         screen.move_pointer(grab[0] + 40, grab[1] + 30)
         screen.move_pointer(grab[0] + 120, grab[1] + 80)
@@ -107,7 +116,7 @@ def test_title_bar_drag(desktop, app):
     expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
 
 
-@pytest.mark.desktops('weston', 'sway', 'mutter', 'kwin')
+@pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and not desktop.kiosk)
 @pytest.mark.parametrize('key', ['Escape', 'Return'])
 def test_modal_keeps_keyboard(desktop, app, key):
     """After a click on the blocked main window, Esc or Enter still
@@ -122,7 +131,7 @@ def test_modal_keeps_keyboard(desktop, app, key):
     expect(not errors, desktop.name, 'About window closed', 'no protocol error', errors[:1])
 
 
-@pytest.mark.desktops('sway', 'sway-xwayland')
+@pytest.mark.where(lambda desktop: desktop.tiling and desktop.kind in ('wayland', 'xwayland'))
 def test_floats(desktop, app):
     """A tiling compositor floats the fixed-size windows, at their size."""
     node = wait_for('the main window floating', lambda: desktop.floating(MAIN_TITLE, desktop.shell)
@@ -135,7 +144,7 @@ def test_floats(desktop, app):
     wait_for('the About window floating', lambda: desktop.floating(ABOUT_TITLE), timeout=30)
 
 
-@pytest.mark.desktops('cage')
+@pytest.mark.where(lambda desktop: desktop.kiosk)
 def test_kiosk_takes_screen(desktop, app):
     """The kiosk gives the window the whole screen; the window takes it,
     asks back once at most, and shows its design in the middle of it: the
@@ -165,7 +174,7 @@ def test_kiosk_takes_screen(desktop, app):
 SERVER_SIDE = 2
 
 
-@pytest.mark.desktops('kwin')
+@pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and desktop.title_bars == 'desktop')
 def test_server_side_title_bar(desktop, app):
     """Where the compositor decorates windows, the window leaves its title
     bar to it (as Qt asks: the compositor's choice) and wears the desktop's
@@ -180,3 +189,74 @@ def test_server_side_title_bar(desktop, app):
     size = geometries(app.protocol())[-1][2:]
     expect(size == DESIGN_SIZE, desktop.name, 'decoration', 'a window of %dx%d without a title bar of its own'
            % DESIGN_SIZE, '%dx%d' % size)
+
+
+# The title bar the program draws holds the keyboard's window in its
+# palette's highlight (Qt's own palette: 48, 140, 198); a window that
+# does not have the keys draws its bar in another colour.
+ACTIVE_BAR = (48, 140, 198)
+
+
+def active_bar_buttons(data):
+    """The buttons on the one title bar drawn active on the screen: runs
+    of pixel columns at the bar's right end where something other than the
+    bar's colour is drawn; None where no such bar is."""
+    from xsession import HEIGHT, WIDTH
+    blue, green, red = ACTIVE_BAR[2], ACTIVE_BAR[1], ACTIVE_BAR[0]
+
+    def bar(x, y):
+        offset = (y * WIDTH + x) * 4
+        return all(abs(data[offset + i] - v) <= 8 for i, v in enumerate((blue, green, red)))
+
+    for y in range(HEIGHT - 24):
+        run = [x for x in range(0, WIDTH, 2) if bar(x, y)]
+        if len(run) < 140:
+            continue
+        right = run[-1]
+        runs, inside = 0, False
+        for x in range(right - 90, right + 1):
+            marked = any(not bar(x, row) for row in range(y + 4, y + 20))
+            runs += marked and not inside
+            inside = marked
+        return runs
+    return None
+
+
+def decorated(app, title):
+    """Whether the program asked the compositor to decorate the window of
+    that title (Qt asks for every window with a frame of its own): a
+    decoration for its toplevel, asked after the toplevel was made (an
+    object's number is taken again once it is gone)."""
+    lines = app.protocol()
+    toplevel = WaylandCompositor.toplevel_named(app, title)
+    made = max(i for i, line in enumerate(lines) if re.search(r'get_toplevel\(new id xdg_toplevel@%s\)' % toplevel, line))
+    return any(re.search(r'get_toplevel_decoration\(new id zxdg_toplevel_decoration_v1@\d+, xdg_toplevel@%s\)'
+                         % toplevel, line) for line in lines[made:])
+
+
+@own_title_bar
+def test_own_title_bar_offers_only_what_the_window_does(desktop, app):
+    """Where the program draws its title bars, the compositor is not asked
+    to draw one on either window (KWin's would show Minimize and Close on
+    both), and the bars show the buttons the windows offer: Minimize on the
+    main window, none on the About window."""
+    desktop.focus_main(app)
+    main = wait_for("the main window's title bar, drawn active", lambda: active_bar_buttons(desktop.screen.pixels())
+                    is not None and active_bar_buttons(desktop.screen.pixels()))
+    about = desktop.open_about(app)
+
+    def about_bar():
+        # The main window's bar is drawn inactive while About has the keys.
+        buttons = active_bar_buttons(desktop.screen.pixels())
+        return buttons is not None and holds(lambda: active_bar_buttons(desktop.screen.pixels()) == buttons, 0.5) \
+            and (buttons,)
+
+    (on_about,) = wait_for("the About window's title bar, drawn active", about_bar)
+    asked = [title for title in (MAIN_TITLE, ABOUT_TITLE) if decorated(app, title)]
+    expect(not asked, desktop.name, 'the title bars', 'the compositor asked to decorate neither window',
+           'asked for %s' % asked)
+    expect(main == 1 and on_about == 0, desktop.name, 'the title bars',
+           'Minimize alone on the main window, no button on the About window',
+           '%s and %s buttons' % (main, on_about))
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)

@@ -1,83 +1,79 @@
 """Velmora under X11 window managers, driven as a user and a taskbar
-would: where its frames stand in the first picture, what the window
-manager's own close, maximise, full screen and minimise do to it, and the
-modal About window keeping the keyboard."""
+would: where its frames stand, what the window manager's own close,
+maximise, full screen and minimise do to it, the modal About window
+keeping the keyboard, and a window destroyed from outside."""
 import pytest
 
-from desktops import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, X11_NAMES
+from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE
 from waiting import expect, holds, wait_for
 
-on_x11 = pytest.mark.desktops(*X11_NAMES)
+on_x11 = pytest.mark.where(lambda desktop: desktop.kind == 'x11')
+speaking_ewmh = pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.ewmh)
 
 
-def open_about(desktop, app):
-    screen = desktop.screen
-    desktop.focus_main(app)
-    screen.key('Alt_L', 'h')
-    return wait_for('Alt+H to show the About window', lambda: screen.window(ABOUT_TITLE))
-
-
-def uncovered_point(screen, main, about):
+def uncovered_point(desktop, main, about):
     """A point of the main window's frame the About window does not cover."""
-    mx, my, mw, mh = screen.frame(main)
-    ax, ay, aw, ah = screen.frame(about)
+    mx, my, mw, mh = desktop.frame(main)
+    ax, ay, aw, ah = desktop.frame(about)
     if my + mh > ay + ah + 6:
         return mx + 20, my + mh - 4
     return mx + 20, my + 4
 
 
-def first_picture(desktop, window, title):
-    screen = desktop.screen
-    first, _ = wait_for('the first picture of %s (its map and frame extents)' % title,
-                        lambda: screen.first_picture(window)[0] and screen.first_picture(window))
-    # Where the check is that nothing happens, the frame is watched a while.
-    holds(lambda: screen.frame(window) == first, 1.5)
-    return first, screen.first_picture(window)[1], screen.frame(window)
-
-
-# Window managers that offer to tell a window its frame before it maps
-# and never answer: the program places the window again once the frame
-# appears on it, one move at most.
-FRAMES_AFTER_THE_MAP = ('fluxbox',)
-
-
 @on_x11
-@pytest.mark.parametrize('desktop', X11_NAMES, indirect=True, scope='session')
 @pytest.mark.parametrize('which', ['main', 'about'])
 def test_first_picture_centred(desktop, app, which):
-    """Both frames stand in the middle of the work area from the first
-    picture on (the frame at the map, from the MapNotify event), and stay;
-    where the window manager tells the frame only once it has framed the
-    window, they stand there after one move at most."""
+    """Both frames end in the middle of the work area, within 2 px. Where
+    the window manager tells the frame before the map, they stand there
+    from the first picture on (the frame at the map, from the MapNotify
+    event) and stay; where it places windows itself, tells the frame late
+    or not at all, after one move at most."""
     screen = desktop.screen
     window, title = app.main, MAIN_TITLE
     if which == 'about':
-        window, title = open_about(desktop, app), ABOUT_TITLE
-    first, moves, now = first_picture(desktop, window, title)
+        window, title = desktop.open_about(app), ABOUT_TITLE
+    first, _ = wait_for('the first picture of %s (its map and frame)' % title,
+                        lambda: desktop.first_picture(window)[0]
+                        and desktop.first_picture(window))
+
+    def still():
+        frame = desktop.frame(window)
+        return frame is not None and holds(lambda: desktop.frame(window) == frame, 1.5) and frame
+
+    now = wait_for('the frame of %s to stand still' % title, still, timeout=30)
+    moves = desktop.first_picture(window)[1]
     area = screen.work_area()
-    if desktop.name in FRAMES_AFTER_THE_MAP:
-        def settled():
-            frame = screen.frame(window)
-            return frame is not None and holds(lambda: screen.frame(window) == frame, 1.5) and frame
-        now = wait_for('the frame of %s to stand still' % title, settled, timeout=30)
-        moves = screen.first_picture(window)[1]
+    if desktop.frame_before_map:
+        expect(first.centred_in(area), desktop.name, '%s window in the first picture' % which,
+               'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (first,))
+        expect(now == first and not moves, desktop.name, '%s window after the first picture' % which,
+               'the frame to stay at %s' % (first,), 'moves to %s, now %s' % (moves, now))
+    else:
         expect(now.centred_in(area) and len(moves) <= 1, desktop.name, '%s window once framed' % which,
                'its frame centred in the work area %s within 2 px, after one move at most' % (area,),
                'first %s, moves %s, now %s' % (first, moves, now))
-        return
-    expect(first.centred_in(area), desktop.name, '%s window in the first picture' % which,
-           'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (first,))
-    expect(now == first and not moves, desktop.name, '%s window after the first picture' % which,
-           'the frame to stay at %s' % (first,), 'moves to %s, now %s' % (moves, now))
+
+
+@on_x11
+def test_about_has_keyboard(desktop, app):
+    """Alt+H gives the About window the keyboard, and it stands over its
+    owner: transient for the main window."""
+    about = desktop.open_about(app)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30,
+             seen=lambda: 'active 0x%x, focus 0x%x' % (desktop.screen.active() or 0, desktop.screen.focus() or 0))
+    owner = desktop.screen.prop(about, 'WM_TRANSIENT_FOR')
+    expect(owner is not None and owner[0] == app.main.id, desktop.name, 'About window',
+           'transient for the main window', 'WM_TRANSIENT_FOR %s, main window 0x%x' % (owner, app.main.id))
 
 
 @on_x11
 def test_closes_refused(desktop, app):
-    """Alt+F4 and a taskbar's close leave the main window and the program."""
+    """Alt+F4 and the window manager's close leave the main window and the
+    program."""
     screen = desktop.screen
     desktop.focus_main(app)
     screen.key('Alt_L', 'F4')
-    screen.close_request(app.main)
+    screen.close_request(app.main, desktop.ewmh)
     stayed = holds(lambda: screen.viewable(app.main) and app.process.alive(), 1.5)
     expect(stayed, desktop.name, 'Alt+F4 and the window manager close', 'the main window to stay open',
            'viewable %s, program alive %s' % (screen.viewable(app.main), app.process.alive()))
@@ -87,49 +83,62 @@ STATES = {
     'maximise': ('_NET_WM_STATE_MAXIMIZED_VERT', '_NET_WM_STATE_MAXIMIZED_HORZ'),
     'full screen': ('_NET_WM_STATE_FULLSCREEN',),
 }
+# How often a test asks for each state in a row: a refusal holds every
+# time, not only the first.
+REQUESTS = 10
 
 
-def sizes_after(desktop, app, state):
-    """Asks the window manager for a state as a taskbar does and returns
-    the sizes the window took, once it is back at its design size and
-    stays there."""
-    screen = desktop.screen
-    before = len(screen.sizes_of(app.main))
-    screen.state_request(app.main, *STATES[state])
-    wait_for('the window back at %dx%d after the %s request' % (DESIGN_SIZE + (state,)),
-             lambda: holds(lambda: screen.size(app.main) == DESIGN_SIZE, 2.0),
-             seen=lambda: screen.sizes_of(app.main)[before:])
-    return screen.sizes_of(app.main)[before:]
-
-
-def excursions(sizes):
+def excursions(sizes, home):
     count, away = 0, False
     for size in sizes:
-        if size != DESIGN_SIZE and not away:
+        if size != home and not away:
             count += 1
-        away = size != DESIGN_SIZE
+        away = size != home
     return count
 
 
-@on_x11
+def refused(desktop, app, state):
+    """Asks the window manager for a state as a taskbar does and waits
+    until the window is back at its design size and place; returns the
+    sizes it took meanwhile."""
+    screen = desktop.screen
+    home = desktop.frame(app.main)
+    before = len(screen.sizes_of(app.main))
+    screen.state_request(app.main, *STATES[state])
+
+    def back():
+        return (screen.size(app.main) == DESIGN_SIZE and desktop.frame(app.main) == home
+                and not set(screen.atoms_of(app.main, '_NET_WM_STATE')) & set(STATES[state]))
+
+    wait_for('the window back at %dx%d and at %s after the %s request' % (DESIGN_SIZE + (home, state)),
+             lambda: holds(back, 1.0),
+             seen=lambda: 'sizes %s, frame %s, state %s' % (screen.sizes_of(app.main)[before:],
+                                                            desktop.frame(app.main),
+                                                            screen.atoms_of(app.main, '_NET_WM_STATE')))
+    return screen.sizes_of(app.main)[before:]
+
+
+@speaking_ewmh
 @pytest.mark.parametrize('state', list(STATES))
 def test_state_refused(desktop, app, state):
-    """A maximise or full screen from the window manager leaves the window
-    at its design size: back there, with one excursion at most and no back
-    and forth."""
-    sizes = sizes_after(desktop, app, state)
-    expect(excursions(sizes) <= 1, desktop.name, state + ' request',
-           'the window back at %dx%d with at most one excursion' % DESIGN_SIZE, 'sizes %s' % sizes)
-    expect(app.process.alive(), desktop.name, state + ' request', 'the program running', 'it ended')
+    """Ten maximise or full-screen requests in a row from a taskbar: after
+    each, the window is back at its design size and place with no such
+    state left, with one excursion at most and no back and forth; and the
+    program runs on."""
+    wait_for('the window to stand still', lambda: holds(lambda: desktop.frame(app.main) is not None, 1.0))
+    for request in range(REQUESTS):
+        sizes = refused(desktop, app, state)
+        expect(excursions(sizes, DESIGN_SIZE) <= 1, desktop.name, '%s request %d' % (state, request + 1),
+               'the window back at %dx%d with at most one excursion' % DESIGN_SIZE, 'sizes %s' % sizes)
+    expect(app.process.alive(), desktop.name, '%d %s requests' % (REQUESTS, state), 'the program running', 'it ended')
 
 
-@pytest.mark.parametrize('desktop', [n for n in X11_NAMES if n != 'fluxbox'], indirect=True, scope='session')
+@speaking_ewmh
 def test_maximise_leaves_size(desktop, app):
     """Told the window cannot be maximised, the window manager refuses a
-    maximise itself: the size never changes. (fluxbox carries out a
-    maximise whatever the window says; there the window asks its size back,
-    which test_state_refused holds to one excursion.)"""
-    sizes = sizes_after(desktop, app, 'maximise')
+    maximise itself: the size never changes."""
+    wait_for('the window to stand still', lambda: holds(lambda: desktop.frame(app.main) is not None, 1.0))
+    sizes = refused(desktop, app, 'maximise')
     expect(not [s for s in sizes if s != DESIGN_SIZE], desktop.name, 'maximise request',
            'the size to stay %dx%d' % DESIGN_SIZE, 'sizes %s' % sizes)
 
@@ -150,7 +159,8 @@ def motif_offers(hints, flag, everything, bit):
 @on_x11
 def test_offers_no_maximize(desktop, app):
     """The main window offers move and minimise, no maximise: its Motif
-    hints say so, and the window manager's allowed actions follow."""
+    hints say so, and the window manager's allowed actions follow where it
+    keeps them."""
     screen = desktop.screen
     hints = screen.prop(app.main, '_MOTIF_WM_HINTS')
     hints = list(hints) if hints is not None else None
@@ -158,33 +168,38 @@ def test_offers_no_maximize(desktop, app):
     decorations = motif_offers(hints, MWM_HINTS_DECORATIONS, MWM_DECOR_ALL, MWM_DECOR_MAXIMIZE)
     expect(not functions and not decorations, desktop.name, 'Motif hints of the main window',
            'no maximise function and no maximise button', '_MOTIF_WM_HINTS %s' % hints)
+    if '_NET_WM_ALLOWED_ACTIONS' not in screen.supported():
+        return
     allowed = wait_for('the allowed actions', lambda: screen.atoms_of(app.main, '_NET_WM_ALLOWED_ACTIONS') or ['none'])
     maximise = [a for a in allowed if 'MAXIMIZE' in a]
-    expect(not maximise, desktop.name, 'allowed actions of the main window', 'no maximise',
-           ', '.join(allowed))
+    expect(not maximise, desktop.name, 'allowed actions of the main window', 'no maximise', ', '.join(allowed))
 
 
 @on_x11
 def test_about_owned_and_modal(desktop, app):
-    """The About window is tied to the main window and modal; the window
-    manager's close leaves it open, and minimised it comes back as soon as
-    the waiting main window is activated."""
+    """The About window is modal; the window manager's close leaves it
+    open, and minimised it comes back as soon as the waiting main window
+    takes the keyboard."""
     screen = desktop.screen
-    about = open_about(desktop, app)
-    owner = screen.prop(about, 'WM_TRANSIENT_FOR')
-    expect(owner is not None and owner[0] == app.main.id, desktop.name, 'About window', 'transient for the main window',
-           'WM_TRANSIENT_FOR %s, main window 0x%x' % (owner, app.main.id))
-    state = screen.atoms_of(about, '_NET_WM_STATE')
-    expect('_NET_WM_STATE_MODAL' in state, desktop.name, 'About window', 'modal', '_NET_WM_STATE %s' % state)
-    screen.close_request(about)
+    about = desktop.open_about(app)
+    if '_NET_WM_STATE_MODAL' in screen.supported():
+        state = screen.atoms_of(about, '_NET_WM_STATE')
+        expect('_NET_WM_STATE_MODAL' in state, desktop.name, 'About window', 'modal', '_NET_WM_STATE %s' % state)
+    screen.close_request(about, desktop.ewmh)
     expect(holds(lambda: screen.viewable(about), 1.5), desktop.name, 'window manager close of the About window',
            'the About window to stay open', 'it closed')
-    # Minimised as a taskbar does, then the waiting main window activated:
-    # the About window is back, shown as a normal window, and stays.
+    # Minimised as a taskbar does, then the waiting main window given the
+    # keyboard: the About window is back, shown as a normal window, and
+    # stays.
     screen.minimise(about)
-    screen.activate(app.main)
+    if desktop.ewmh:
+        screen.activate(app.main)
+    else:
+        x, y, width, height = desktop.frame(app.main)
+        screen.move_pointer(x + width // 2, y + height // 2)
     back = wait_for('the About window shown again', lambda: holds(
-        lambda: screen.viewable(about) and list(screen.prop(about, 'WM_STATE') or [0])[:1] == [1], 1.5), timeout=30)
+        lambda: screen.viewable(about) and list(screen.prop(about, 'WM_STATE') or [0])[:1] == [1], 1.5), timeout=30,
+        seen=lambda: 'WM_STATE %s' % screen.prop(about, 'WM_STATE'))
     expect(back, desktop.name, 'About window minimised', 'back as soon as the main window is activated',
            'WM_STATE %s' % screen.prop(about, 'WM_STATE'))
 
@@ -214,19 +229,19 @@ def title_bar_buttons(screen, window):
     return runs
 
 
-@pytest.mark.desktops('openbox')
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.drawn_buttons)
 def test_drawn_buttons_change_nothing(desktop, app):
-    """openbox draws Minimize, Maximize and Close on the main window whatever
-    its hints say (its Maximize is no allowed action there). A click on its
-    Maximize and on its Close leaves the window open at its design size and
-    the program running."""
+    """A window manager that draws buttons whatever the window's hints say:
+    a click on each that the window does not offer (Maximize, Close) leaves
+    the window open at its design size and the program running."""
     screen = desktop.screen
-    wait_for('the main window framed', lambda: screen.frame(app.main))
-    holds(lambda: screen.frame(app.main) is not None, 1.0)
+    wait_for('the main window framed', lambda: holds(lambda: screen.frame(app.main) is not None, 1.0))
     buttons = title_bar_buttons(screen, app.main)
-    expect(len(buttons) == 3, desktop.name, "the main window's title bar", 'Minimize, Maximize and Close',
-           '%d buttons' % len(buttons))
-    for name, point in zip(('Maximize', 'Close'), buttons[1:]):
+    expect(len(buttons) == len(desktop.drawn_buttons), desktop.name, "the main window's title bar",
+           ', '.join(desktop.drawn_buttons), '%d buttons' % len(buttons))
+    for name, point in zip(desktop.drawn_buttons, buttons):
+        if name == 'Minimize':
+            continue
         before = len(screen.sizes_of(app.main))
         screen.click(*point)
         stays = holds(lambda: screen.viewable(app.main) and screen.size(app.main) == DESIGN_SIZE, 1.5)
@@ -242,11 +257,21 @@ def test_modal_keeps_keyboard(desktop, app, key):
     """After a click on the blocked main window the About window keeps the
     keyboard: Esc, or Enter, closes it."""
     screen = desktop.screen
-    about = open_about(desktop, app)
-    wait_for('the About window to be active', lambda: screen.active() == about.id, timeout=30)
-    screen.click(*uncovered_point(screen, app.main, about))
-    wait_for('the About window active after a click on the main window, and staying so',
-             lambda: holds(lambda: screen.active() == about.id, 1.0),
-             timeout=30, seen=lambda: '_NET_ACTIVE_WINDOW 0x%x' % (screen.active() or 0))
+    about = desktop.open_about(app)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30)
+    screen.click(*uncovered_point(desktop, app.main, about))
+    wait_for('the About window to have the keyboard after a click on the main window, and keep it',
+             lambda: holds(lambda: desktop.keyboard_on_about(app, about), 1.0), timeout=30,
+             seen=lambda: 'active 0x%x, focus 0x%x' % (screen.active() or 0, screen.focus() or 0))
     screen.key(key)
     wait_for('%s to close the About window' % key, lambda: not screen.viewable(about), timeout=30)
+
+
+@on_x11
+def test_destroyed_from_outside(desktop, app):
+    """Another program destroys the main window (xdotool windowclose does
+    so): the program ends, with status 0, rather than run on without it."""
+    desktop.screen.destroy(app.main)
+    wait_for('the program to end', app.process.ended, timeout=30, seen=app.process.log_tail)
+    expect(app.process.returncode() == 0, desktop.name, 'main window destroyed', 'the program ends with status 0',
+           'status %s: %s' % (app.process.returncode(), app.process.log_tail()))

@@ -80,7 +80,6 @@ class XSession:
         # them: geometry, and what happened to each since it was created.
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
         self.toplevels = {}
-        self.history = []
         self.watched = {}
         self.d.sync()
 
@@ -136,6 +135,23 @@ class XSession:
         value = self.prop(self.root, '_NET_ACTIVE_WINDOW')
         return value[0] if value is not None and len(value) else None
 
+    def focus(self):
+        """The window that has the X keyboard focus, by id."""
+        focus = self.d.get_input_focus().focus
+        return getattr(focus, 'id', None)
+
+    def redirect_taken(self):
+        """Whether a window manager holds the root's structure requests:
+        asking for them too is refused then (BadAccess)."""
+        refused = []
+        self.root.change_attributes(event_mask=X.SubstructureRedirectMask,
+                                    onerror=lambda *error: refused.append(error))
+        self.d.sync()
+        if not refused:
+            self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
+            self.d.sync()
+        return bool(refused)
+
     # --- windows ---------------------------------------------------------
 
     def _walk(self, window, depth):
@@ -156,9 +172,6 @@ class XSession:
         attributes = _gone(window.get_attributes)
         return attributes is not None and attributes.map_state == X.IsViewable
 
-    def exists(self, window):
-        return _gone(window.get_attributes) is not None
-
     def toplevel_of(self, window):
         """The window's ancestor that is a child of the root: its frame."""
         while True:
@@ -176,6 +189,17 @@ class XSession:
     def extents(self, window):
         value = self.prop(window, '_NET_FRAME_EXTENTS')
         return tuple(value) if value is not None and len(value) == 4 else None
+
+    def outer_frame(self, window):
+        """The window manager's own window that holds the window (the
+        child of the root above it) with its border, on the screen now:
+        the frame of a window manager that tells no extents."""
+        toplevel = self.toplevel_of(window)
+        geometry = _gone(toplevel.get_geometry) if toplevel is not None else None
+        if geometry is None:
+            return None
+        border = geometry.border_width
+        return Frame(geometry.x, geometry.y, geometry.width + 2 * border, geometry.height + 2 * border)
 
     def frame(self, window):
         """The window with the frame its extents say, on the screen now."""
@@ -215,15 +239,19 @@ class XSession:
                     self.watched[e.window.id].append((e.width, e.height))
             elif e.type == X.MapNotify and e.window.id in self.toplevels and e.event.id == self.root.id:
                 entry = self.toplevels[e.window.id]
-                entry.setdefault('mapped', entry['geometry'])
-            self.history.append(e)
+                if 'mapped' not in entry:
+                    entry['mapped'] = entry['geometry']
+                    # The screen as near that moment as the suite can see it:
+                    # the evidence of a failed first picture.
+                    entry['picture'] = self.pixels()
         return self
 
-    def first_picture(self, window):
+    def first_picture(self, window, extents=True):
         """The window's frame at the moment its top-level window first
         mapped, from the MapNotify event: where the frame stood then
         (from the structure events before it), the client's place inside
-        the frame, and the frame extents. Also the frame's moves since."""
+        the frame, and the frame extents (without them, the top-level
+        window with its border). Also the frame's moves since."""
         self.pump()
         toplevel = self.toplevel_of(window)
         if toplevel is None or toplevel.id not in self.toplevels:
@@ -231,6 +259,13 @@ class XSession:
         entry = self.toplevels[toplevel.id]
         if 'mapped' not in entry:
             return None, []
+        if not extents:
+            geometry = _gone(toplevel.get_geometry)
+            if geometry is None:
+                return None, []
+            border = geometry.border_width
+            fx, fy, fw, fh = entry['mapped']
+            return Frame(fx, fy, fw + 2 * border, fh + 2 * border), list(entry['moves'])
         extents = self.extents(window)
         geometry = _gone(window.get_geometry)
         inside = _gone(lambda: window.translate_coords(toplevel, 0, 0))
@@ -241,6 +276,12 @@ class XSession:
         return (Frame(fx - inside.x - left, fy - inside.y - top,
                       geometry.width + left + right, geometry.height + top + bottom),
                 list(entry['moves']))
+
+    def first_screen(self, window):
+        """The screen's pixels as they were when the window's frame first
+        mapped, or None."""
+        toplevel = self.toplevel_of(window)
+        return self.toplevels.get(toplevel.id, {}).get('picture') if toplevel is not None else None
 
     def sizes_of(self, window):
         """The sizes the window was given, in order, since watch()."""
@@ -255,9 +296,23 @@ class XSession:
         self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.d.flush()
 
-    def close_request(self, window):
-        # Source 2: a pager or taskbar, as a user's click there.
-        self.client_message(window, '_NET_CLOSE_WINDOW', [X.CurrentTime, 2])
+    def close_request(self, window, ewmh=True):
+        """The window manager's close: a pager's or taskbar's request
+        (source 2) where it speaks EWMH, else what it sends the window
+        itself (WM_DELETE_WINDOW, as twm's f.delete)."""
+        if ewmh:
+            self.client_message(window, '_NET_CLOSE_WINDOW', [X.CurrentTime, 2])
+            return
+        message = xevent.ClientMessage(window=window, client_type=self.atom('WM_PROTOCOLS'),
+                                       data=(32, [self.atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.d.flush()
+
+    def destroy(self, window):
+        """Destroys the window, as another program may (xdotool
+        windowclose)."""
+        _gone(window.destroy)
+        self.d.sync()
 
     def state_request(self, window, *states, add=True):
         atoms = [self.atom(s) for s in states] + [0]
@@ -301,8 +356,8 @@ class XSession:
         image = self.root.get_image(0, 0, WIDTH, HEIGHT, X.ZPixmap, 0xffffffff)
         return image.data
 
-    def save_png(self, path):
-        data = self.pixels()
+    def save_png(self, path, data=None):
+        data = data if data is not None else self.pixels()
         rgb = bytearray(WIDTH * HEIGHT * 3)
         rgb[0::3] = data[2::4]
         rgb[1::3] = data[1::4]

@@ -1,10 +1,14 @@
-"""The desktops the suite runs Velmora under, each in an X server of its
-own: X11 window managers straight in it, Wayland compositors nested in it
-(their output is a window there, so keys and clicks go in through XTest
-and the screen shows what the user sees), and the screen reader's view.
+"""The kinds of desktop the suite knows how to run: an X11 window manager
+straight in an X server of its own, a Wayland compositor nested in one
+(its output is a window there, so keys and clicks go in through XTest and
+the screen shows what the user sees), and the screen reader's view. Each
+kind says how the desktop starts, how the program is launched on it and
+how a test sees the program there.
 
-A desktop is an entry of DESKTOPS: a window manager is one line of
-X11_WINDOW_MANAGERS; a compositor a subclass naming how it starts."""
+A desktop is a record (records/): a kind, the Debian packages, the command
+and the configuration the suite writes for it, what tells that it is
+ready, what it promises and where it differs from what the tests expect.
+The attributes of Desktop below are what a record may set."""
 import glob
 import os
 import re
@@ -12,11 +16,11 @@ import shutil
 
 from processes import NOBODY, Started
 from waiting import Timeout, holds, wait_for
-from xsession import HEIGHT, WIDTH, XSession, count_boxes, find_design, start_xvfb
+from xsession import XSession, count_boxes, find_design, start_xvfb
 
 MAIN_TITLE = 'Velmora'
 ABOUT_TITLE = 'Hakkında...'
-# The main window's client area on X11, as designed.
+# The main window's client area, as designed.
 DESIGN_SIZE = (302, 365)
 # On Wayland, where the program draws its own title bar (1 pixel of
 # border around, a 24-pixel bar on top), the surface it commits.
@@ -27,11 +31,19 @@ class CannotStart(Exception):
     """The desktop does not run on this machine: the tests skip."""
 
 
+def programs_of(command):
+    """The programs a desktop's command runs (dbus-run-session and what it
+    starts), but for one the suite places itself."""
+    programs = command[:3:2] if command[:1] == ('dbus-run-session',) else command[:1]
+    return [program for program in programs if '{' not in program]
+
+
 def program_env(work, **extra):
     env = {k: v for k, v in os.environ.items()
            if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'WAYLAND_DEBUG', 'XDG_RUNTIME_DIR',
                         'DBUS_SESSION_BUS_ADDRESS', 'BROWSER', 'XAUTHORITY', 'SWAYSOCK', 'I3SOCK')}
-    env['HOME'] = os.path.join(work.path, 'home')
+    env['HOME'] = work.home
+    env['XDG_CONFIG_HOME'] = os.path.join(work.home, '.config')
     if work.lsan_options is not None:
         env['LSAN_OPTIONS'] = work.lsan_options
     env.update(extra)
@@ -49,9 +61,10 @@ class Work:
         self.velmora = os.path.join(path, 'velmora')
         shutil.copy(velmora, self.velmora)
         os.chmod(self.velmora, 0o755)
-        home = os.path.join(path, 'home')
-        os.makedirs(home, exist_ok=True)
-        os.chown(home, NOBODY, NOBODY)
+        self.home = os.path.join(path, 'home')
+        os.makedirs(os.path.join(self.home, '.config'), exist_ok=True)
+        for folder in (self.home, os.path.join(self.home, '.config')):
+            os.chown(folder, NOBODY, NOBODY)
         self.lsan_options = None
         options = os.environ.get('LSAN_OPTIONS')
         if options is not None:
@@ -69,6 +82,14 @@ class Work:
 
     def file(self, name):
         return os.path.join(self.path, name)
+
+    def log(self, name):
+        """A log file anybody may write: the program and some desktops run
+        as nobody."""
+        path = self.file(name)
+        open(path, 'a').close()
+        os.chmod(path, 0o666)
+        return path
 
     def runtime(self, name, owner=NOBODY):
         path = self.file('runtime-' + name)
@@ -102,17 +123,50 @@ class App:
 
 
 class Desktop:
-    """What every desktop offers the tests."""
-    name = None
-    kind = None          # 'x11', 'wayland', 'xwayland', 'atspi'
-    needs = ()           # commands it needs
+    """What every desktop offers the tests, and what a record may say."""
+    name = None           # the record's file name
+    kind = None           # 'x11', 'wayland', 'xwayland', 'atspi'
+    needs = ()            # the commands it runs, looked for before it starts
+    # The configuration the suite writes for it: file name (in the run
+    # folder, or under the home with 'home/') to its text, or to what makes
+    # the text, with {work}, {home}, {ready} and {display} filled in.
+    config = {}
+
+    # --- what it promises ------------------------------------------------
+    # X11: it speaks EWMH (_NET_SUPPORTED, states, the active window).
+    ewmh = True
+    # X11: it tells each window its frame in _NET_FRAME_EXTENTS; where not,
+    # the frame is the window manager's own window around the program's.
+    tells_frames = True
+    # X11: it gives a window the keyboard when the program asks
+    # (_NET_ACTIVE_WINDOW); where not, Esc and Enter still reach the modal
+    # window through the program's relay of them.
+    grants_activation = True
+    # X11: it answers _NET_REQUEST_FRAME_EXTENTS before the map, so the
+    # first picture of a window stands where the window placed it; where
+    # not, the window places itself again once, when it is on the screen.
+    frame_before_map = True
+    # It lays windows out itself and floats the fixed-size ones.
+    tiling = False
+    # Who draws the title bars: the desktop, or the program itself.
+    title_bars = 'desktop'
+    # X11: the buttons its title bar shows on the main window whatever the
+    # window's hints say, left to right (clicked by a test).
+    drawn_buttons = ()
+    # Wayland: the compositor's own keys for a maximise and a full screen.
+    state_keys = {}
+    # A kiosk: one window, given the whole screen.
+    kiosk = False
+    # Tests whose expectation this desktop does not meet, with the reason
+    # in one line: the test is skipped here with it.
+    differences = {}
 
     def __init__(self, work):
         self.work = work
         self.processes = []
         self.screen = None
         self.display = None
-        self.log = work.file(self.name + '.desktop.log')
+        self.log = work.log(self.name + '.desktop.log')
 
     def missing(self):
         return [tool for tool in ('Xvfb',) + tuple(self.needs) if shutil.which(tool) is None]
@@ -124,7 +178,26 @@ class Desktop:
         server, self.display = start_xvfb(self.work.path, self.name)
         self.processes.append(server)
         self.screen = XSession(self.display)
+        self.write_config()
         self.start_desktop()
+
+    def fill(self, text):
+        for name, value in (('{work}', self.work.path), ('{home}', self.work.home),
+                            ('{ready}', self.work.file('ready')), ('{display}', self.display)):
+            text = text.replace(name, value)
+        return text
+
+    def write_config(self):
+        for name, text in self.config.items():
+            text = text() if callable(text) else text
+            path = os.path.join(self.work.path, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w') as f:
+                f.write(self.fill(text))
+            os.chmod(path, 0o755 if text.startswith('#!') else 0o644)
+        for top, folders, files in os.walk(self.work.home):
+            for entry in folders + files:
+                os.chown(os.path.join(top, entry), NOBODY, NOBODY)
 
     def start_desktop(self):
         pass
@@ -141,13 +214,30 @@ class Desktop:
             started.stop()
         self.processes = []
 
+    def differs(self, test):
+        return self.differences.get(test)
+
     # --- the program -----------------------------------------------------
+
+    def before_launch(self):
+        """Waits until the desktop is ready for the next start of the
+        program."""
 
     def launch(self, log, **env):
         raise NotImplementedError
 
-    def wait_shown(self, app):
+    def shown(self, app):
+        """What tells the main window is shown, or None."""
         raise NotImplementedError
+
+    def wait_shown(self, app):
+        """Waits until the main window is shown; fails if the program ends
+        first, with what it said."""
+        found = wait_for('the main window to be shown', lambda: app.process.ended() and 'ended' or self.shown(app),
+                         seen=app.process.log_tail)
+        assert found != 'ended', '%s: the program ended before its window showed: %s' % (
+            self.name, app.process.log_tail())
+        return found
 
     def focus_main(self, app):
         """Gives the main window the keyboard as a user does."""
@@ -189,6 +279,10 @@ class Desktop:
         the compositor leaves the keyboard: nothing to wait for."""
         return True
 
+    def keyboard_seen(self, app):
+        """Where the desktop has the keyboard, in words."""
+        return ''
+
     def drawn_numbers(self):
         return count_boxes(self.screen.pixels())
 
@@ -198,41 +292,67 @@ class Desktop:
 
 # --- X11 window managers ----------------------------------------------------
 
-class X11Desktop(Desktop):
+class X11WindowManager(Desktop):
     kind = 'x11'
-    argv = ()
+    # The window manager's command, with the placeholders of config.
+    command = ()
+    # What tells it is ready: 'ewmh' (its supporting window and the list
+    # of what it supports), 'file' (its configuration, run to the end,
+    # makes {ready}; EWMH as well where it speaks it) or 'redirect' (it
+    # has taken the root window's structure requests).
+    ready = 'ewmh'
+
+    def missing(self):
+        return super().missing() + [tool for tool in programs_of(self.command) if shutil.which(tool) is None]
 
     def start_desktop(self):
         env = program_env(self.work, DISPLAY=self.display)
+        argv = [self.fill(part) for part in self.command]
         # Xvfb now and then drops a client that connects while others come
         # and go; a window manager it turned away is started again, at
         # most twice.
         for _attempt in range(3):
-            wm = self.spawn(self.name, list(self.argv), env=env)
+            wm = self.spawn(self.name, argv, env=env)
             try:
-                wait_for('%s to manage the screen' % self.name,
-                         lambda: wm.ended() or self._managing(), timeout=60)
+                wait_for('%s to manage the screen' % self.name, lambda: wm.ended() or self.is_ready(), timeout=60,
+                         seen=lambda: wm.log_tail(3))
             except Timeout:
                 pass
-            if self._managing() and wm.alive():
+            if self.is_ready() and wm.alive():
                 return
             if wm.alive() or 'display' not in wm.log_tail(10).lower():
                 break
         raise CannotStart('%s did not start: %s' % (self.name, wm.log_tail()))
 
-    def _managing(self):
+    def is_ready(self):
+        if self.ready == 'redirect':
+            return self.screen.redirect_taken()
+        if self.ready == 'file' and not os.path.exists(self.work.file('ready')):
+            return False
+        if not self.ewmh:
+            return True
         check = self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK')
-        return check is not None and len(check) and '_NET_FRAME_EXTENTS' in self.screen.supported()
+        return check is not None and len(check) > 0 and bool(self.screen.supported())
 
     def launch(self, log, **env):
         started = Started('velmora', [self.work.velmora], log,
                           env=program_env(self.work, DISPLAY=self.display, **env))
         return App(self, started, log)
 
+    def frame(self, window):
+        """The window with its frame on the screen now, as the window
+        manager tells it or, where it tells none, as its own window around
+        the program's stands."""
+        return self.screen.frame(window) if self.tells_frames else self.screen.outer_frame(window)
+
+    def first_picture(self, window):
+        return self.screen.first_picture(window, self.tells_frames)
+
+    def shown(self, app):
+        return self.screen.window(MAIN_TITLE)
+
     def wait_shown(self, app):
-        app.main = wait_for('the main window to map', lambda: app.process.ended() and 'ended'
-                            or self.screen.window(MAIN_TITLE), seen=app.process.log_tail)
-        assert app.main != 'ended', 'the program ended: %s' % app.process.log_tail()
+        app.main = super().wait_shown(app)
         self.screen.watch(app.main)
         return app.main
 
@@ -243,93 +363,105 @@ class X11Desktop(Desktop):
         return not self.screen.viewable(about)
 
     def keyboard_on_main(self, app):
-        focus = self.screen.d.get_input_focus().focus
-        return self.screen.active() == app.main.id and getattr(focus, 'id', None) == app.main.id
+        focus = self.screen.focus()
+        if self.ewmh:
+            return self.screen.active() == app.main.id and focus == app.main.id
+        return focus == app.main.id
 
     def keyboard_on_about(self, app, about):
-        return self.screen.active() == about.id
+        if not self.grants_activation:
+            return True
+        if self.ewmh:
+            return self.screen.active() == about.id
+        return self.screen.focus() == about.id
+
+    def keyboard_seen(self, app):
+        return 'active window 0x%x, focus 0x%x' % (self.screen.active() or 0, self.screen.focus() or 0)
 
     def focus_main(self, app):
         screen = self.screen
-        screen.activate(app.main)
-        wait_for('the main window to be active', lambda: screen.active() == app.main.id,
-                 seen=lambda: '_NET_ACTIVE_WINDOW %s' % screen.active(), timeout=30)
-
-
-X11_WINDOW_MANAGERS = {
-    # openbox draws close and maximise whatever the window asks.
-    'openbox': ('openbox', '--sm-disable'),
-    'xfwm4': ('dbus-run-session', '--', 'xfwm4', '--compositor=off'),
-    # Without its compositor, as xfwm4: the suite reads the screen, and
-    # under load metacity's compositor left the program's window unpainted
-    # in about half of the launches (the frame drawn, the contents black).
-    'metacity': ('dbus-run-session', '--', 'metacity', '--no-composite'),
-    'fluxbox': ('fluxbox',),
-    'icewm': ('icewm',),
-}
+        if self.ewmh:
+            screen.activate(app.main)
+            wait_for('the main window to be active', lambda: screen.active() == app.main.id,
+                     seen=lambda: '_NET_ACTIVE_WINDOW %s' % screen.active(), timeout=30)
+            return
+        # Without EWMH the keyboard follows the pointer (twm): the user
+        # points at the window.
+        x, y, width, height = self.frame(app.main)
+        screen.move_pointer(x + width // 2, y + height // 2)
+        wait_for('the main window to have the keyboard', lambda: screen.focus() == app.main.id,
+                 seen=lambda: 'focus 0x%x' % (screen.focus() or 0), timeout=30)
 
 
 # --- Wayland compositors ----------------------------------------------------
 
-class WaylandDesktop(Desktop):
+class WaylandCompositor(Desktop):
     kind = 'wayland'
     socket = 'wayland-velmora'
     as_nobody = True
+    # The compositor's command, with the placeholders of config and
+    # {socket}.
+    command = ()
+    # Variables the compositor runs with.
+    environment = {}
+
+    def missing(self):
+        return super().missing() + [tool for tool in programs_of(self.command) if shutil.which(tool) is None]
 
     def start_desktop(self):
         owner = NOBODY if self.as_nobody else 0
         self.runtime = self.work.runtime(self.name, owner)
-        self.env = program_env(self.work, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime)
-        self.compositor = self.spawn(self.name, self.command(), env=self.env, as_nobody=self.as_nobody)
+        self.env = program_env(self.work, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime, **self.environment)
+        self.compositor = self.spawn(self.name, self.command_line(), env=self.env, as_nobody=self.as_nobody)
         try:
-            wait_for('%s to open its socket' % self.name,
-                     lambda: self.compositor.ended() or self.ready(), timeout=60)
+            wait_for('%s to open its socket' % self.name, lambda: self.compositor.ended() or self.ready(), timeout=60,
+                     seen=lambda: self.compositor.log_tail(3))
         except Timeout:
             pass
         if not self.ready() or self.compositor.ended():
             raise CannotStart('%s does not run nested here: %s' % (self.name, self.compositor.log_tail(3)))
 
-    def command(self):
-        raise NotImplementedError
+    def command_line(self):
+        return [self.fill(part).replace('{socket}', self.socket) for part in self.command]
 
     def ready(self):
         return os.path.exists(os.path.join(self.runtime, self.socket))
 
     def launch(self, log, **env):
-        # A log nobody can write to, as the program runs as nobody too.
-        open(log, 'a').close()
-        os.chmod(log, 0o666)
         started = Started('velmora', [self.work.velmora], log, as_nobody=self.as_nobody,
                           env=dict(self.env, WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM='wayland',
                                    WAYLAND_DEBUG='client', **env))
         return App(self, started, log)
 
-    def wait_shown(self, app):
-        design = wait_for('the main window on the screen', lambda: app.process.ended() and 'ended' or self.design(),
-                          seen=app.process.log_tail)
-        assert design != 'ended', 'the program ended: %s' % app.process.log_tail()
-        return design
+    def shown(self, app):
+        return self.design()
+
+    def before_launch(self):
+        # The program is found on the screen by its picture: the picture
+        # of the one before must be gone first (a compositor may show it a
+        # moment after the program ended).
+        wait_for('the screen without the window of the program before', lambda: self.design() is None)
 
     def about_shown(self, app):
         """The About window's xdg_toplevel, once the program named it."""
-        about = None
+        return self.toplevel_named(app, ABOUT_TITLE)
+
+    @staticmethod
+    def toplevel_named(app, title):
+        found = None
         for line in app.protocol():
-            found = re.search(r'-> xdg_toplevel@(\d+)\.set_title\("%s"\)' % re.escape(ABOUT_TITLE), line)
-            if found:
-                about = found.group(1)
-        return about
+            match = re.search(r'-> xdg_toplevel@(\d+)\.set_title\("%s"\)' % re.escape(title), line)
+            if match:
+                found = match.group(1)
+        return found
 
     def about_gone(self, app, about):
         return any('-> xdg_toplevel@%s.destroy()' % about in line for line in app.protocol())
 
-    def keyboard_on_main(self, app):
-        """The last keyboard enter or leave the program was told of is an
-        enter on the main window's surface: the one whose toplevel the
-        program named after the main window (the program may make other
-        surfaces first, such as the one it asks the compositor about
-        decorations with)."""
-        surface_of, toplevel_of = {}, {}
-        main, last = None, None
+    @staticmethod
+    def surfaces(app):
+        """The program's toplevels by title, as wl_surface names."""
+        surface_of, toplevel_of, named = {}, {}, {}
         for line in app.protocol():
             found = re.search(r'-> xdg_wm_base@\d+\.get_xdg_surface\(new id (xdg_surface@\d+), (wl_surface@\d+)\)', line)
             if found:
@@ -337,9 +469,19 @@ class WaylandDesktop(Desktop):
             found = re.search(r'-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)', line)
             if found:
                 toplevel_of[found.group(2)] = surface_of.get(found.group(1))
-            found = re.search(r'-> (xdg_toplevel@\d+)\.set_title\("%s"\)' % re.escape(MAIN_TITLE), line)
-            if found and main is None:
-                main = toplevel_of.get(found.group(1))
+            found = re.search(r'-> (xdg_toplevel@\d+)\.set_title\("([^"]*)"\)', line)
+            if found and found.group(2) not in named:
+                named[found.group(2)] = toplevel_of.get(found.group(1))
+        return named
+
+    def keyboard_on_main(self, app):
+        """The last keyboard enter or leave the program was told of is an
+        enter on the main window's surface: the one whose toplevel the
+        program named after the main window (the program may make other
+        surfaces first, such as the one it asks the compositor about
+        decorations with)."""
+        main, last = self.surfaces(app).get(MAIN_TITLE), None
+        for line in app.protocol():
             found = re.search(r'wl_keyboard@\d+\.(enter|leave)\(\d+, (wl_surface@\d+)', line)
             if found:
                 last = found.groups()
@@ -350,7 +492,7 @@ class WaylandDesktop(Desktop):
         self.screen.click(*point)
         wait_for('the program to get the click', lambda: any(
             re.search(r'wl_pointer@\d+\.button\(\d+, \d+, \d+, 0\)', line) for line in app.protocol()[before:]),
-            timeout=30)
+            timeout=30, seen=lambda: ' | '.join(app.protocol()[before:][-3:]))
 
         # And done with it, as a user's next key comes a moment later: the
         # compositor and the program quiet for half a second.
@@ -371,54 +513,14 @@ class WaylandDesktop(Desktop):
         self.screen.click(*self.main_point(design))
 
 
-class Weston(WaylandDesktop):
-    name = 'weston'
-    needs = ('weston',)
-    as_nobody = False
-
-    def command(self):
-        return ['weston', '--backend=x11-backend.so', '--width=%d' % WIDTH, '--height=%d' % HEIGHT,
-                '--socket=' + self.socket, '--idle-time=0']
-
-
-class Mutter(WaylandDesktop):
-    name = 'mutter'
-    needs = ('mutter', 'dbus-run-session')
-
-    def command(self):
-        return ['dbus-run-session', '--', 'mutter', '--nested', '--wayland', '--no-x11',
-                '--wayland-display=' + self.socket]
-
-
-class KWin(WaylandDesktop):
-    name = 'kwin'
-    needs = ('kwin_wayland', 'dbus-run-session')
-
-    def command(self):
-        # Debian's binary carries a file capability, which a container's
-        # bounding set refuses at exec: a plain copy runs.
-        copy = self.work.file('kwin-bin')
-        os.makedirs(copy, exist_ok=True)
-        os.chmod(copy, 0o755)
-        binary = os.path.join(copy, 'kwin_wayland')
-        shutil.copy(shutil.which('kwin_wayland'), binary)
-        os.chmod(binary, 0o755)
-        return ['dbus-run-session', '--', binary, '--x11-display', self.display, '--socket', self.socket,
-                '--width', str(WIDTH), '--height', str(HEIGHT), '--no-lockscreen', '--no-global-shortcuts',
-                '--no-kactivities']
-
-
-class Sway(WaylandDesktop):
-    name = 'sway'
-    needs = ('sway',)
-
-    def command(self):
-        config = self.work.file('sway.conf')
-        with open(config, 'w') as f:
-            f.write('output * bg #336699 solid_color\n')
-        os.chmod(config, 0o644)
-        self.env.update(WLR_BACKENDS='x11', WLR_RENDERER='pixman')
-        return ['sway', '-c', config]
+class Sway(WaylandCompositor):
+    """sway, tiling: it floats the fixed-size windows; its tree is read
+    through its IPC."""
+    tiling = True
+    shell = 'xdg_shell'
+    config = {'sway.conf': 'output * bg #336699 solid_color\n'}
+    environment = {'WLR_BACKENDS': 'x11', 'WLR_RENDERER': 'pixman'}
+    command = ('sway', '-c', '{work}/sway.conf')
 
     def ready(self):
         sockets = [s for s in glob.glob(os.path.join(self.runtime, 'wayland-*')) if not s.endswith('.lock')]
@@ -437,7 +539,8 @@ class Sway(WaylandDesktop):
         """The window of that title in sway's tree, and whether it floats."""
         tree = self.ipc().get_tree()
         for node in tree.descendants():
-            if node.name == title and node.type in ('con', 'floating_con') and (shell is None or node.ipc_data.get('shell') == shell):
+            if node.name == title and node.type in ('con', 'floating_con') and (
+                    shell is None or node.ipc_data.get('shell') == shell):
                 return node
         return None
 
@@ -459,30 +562,28 @@ class Sway(WaylandDesktop):
         return self.focused(MAIN_TITLE)
 
     def focus_main(self, app):
-        node = wait_for('the main window in sway', lambda: self.node(MAIN_TITLE, self.shell))
+        node = wait_for('the main window in sway', lambda: self.node(MAIN_TITLE, self.shell),
+                        seen=lambda: self.node(MAIN_TITLE))
         r = node.rect
         self.screen.click(r.x + 20, r.y + 40)
 
 
 class SwayXWayland(Sway):
     """The program on the X11 platform, on sway's XWayland display."""
-    name = 'sway-xwayland'
     kind = 'xwayland'
-    needs = ('sway', 'Xwayland')
     shell = 'xwayland'
+
+    def missing(self):
+        return super().missing() + [tool for tool in ('Xwayland',) if shutil.which(tool) is None]
 
     def start_desktop(self):
         super().start_desktop()
         # sway hands its X display to what it starts.
-        where = self.work.file('xwayland-display')
-        open(where, 'w').close()
-        os.chmod(where, 0o666)
+        where = self.work.log('xwayland-display')
         self.ipc().command('exec sh -c \'echo "$DISPLAY" > %s\'' % where)
         self.x_display = wait_for("sway's XWayland display", lambda: open(where).read().strip(), timeout=60)
 
     def launch(self, log, **env):
-        open(log, 'a').close()
-        os.chmod(log, 0o666)
         started = Started('velmora', [self.work.velmora], log, as_nobody=True,
                           env=dict(self.env, DISPLAY=self.x_display, QT_QPA_PLATFORM='xcb', **env))
         return App(self, started, log)
@@ -492,33 +593,25 @@ class SwayXWayland(Sway):
         # the click arrived.
         self.screen.click(*point)
 
-    def wait_shown(self, app):
-        return wait_for('the main window in sway', lambda: app.process.ended() and 'ended'
-                        or self.floating(MAIN_TITLE, 'xwayland') and self.node(MAIN_TITLE, 'xwayland'),
-                        seen=app.process.log_tail)
+    def shown(self, app):
+        return self.floating(MAIN_TITLE, 'xwayland') and self.node(MAIN_TITLE, 'xwayland')
 
 
-Sway.shell = 'xdg_shell'
-
-
-class Cage(WaylandDesktop):
+class Cage(WaylandCompositor):
     """A kiosk: it starts the program itself and ends with it."""
-    name = 'cage'
-    needs = ('cage',)
+    kiosk = True
+    command = ('cage',)
+    environment = {'WLR_BACKENDS': 'x11', 'WLR_RENDERER': 'pixman'}
 
     def start_desktop(self):
         self.runtime = self.work.runtime(self.name)
-        self.env = program_env(self.work, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime,
-                               WLR_BACKENDS='x11', WLR_RENDERER='pixman')
+        self.env = program_env(self.work, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime, **self.environment)
 
     def launch(self, log, **env):
-        open(log, 'a').close()
-        os.chmod(log, 0o666)
         argv = ['cage', '--', 'sh', '-c', 'QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client exec "$0" >"$1" 2>&1',
                 self.work.velmora, log]
         kiosk = Started('cage', argv, self.log, env=dict(self.env, **env), as_nobody=True)
-        app = App(self, kiosk, log)
-        return app
+        return App(self, kiosk, log)
 
     def program_pid(self, app):
         """The program cage started (the kiosk's child running the copy)."""
@@ -535,12 +628,31 @@ class Cage(WaylandDesktop):
         self.wait_shown(app)
 
 
+class KWin(WaylandCompositor):
+    """KDE's KWin, nested. Debian's binary carries a file capability, which
+    a container's bounding set refuses at exec: a plain copy runs."""
+    command = ('dbus-run-session', '--', '{work}/kwin-bin/kwin_wayland', '--x11-display', '{display}',
+               '--socket', '{socket}', '--width', '1024', '--height', '768', '--no-lockscreen',
+               '--no-global-shortcuts', '--no-kactivities')
+
+    def missing(self):
+        return super().missing() + [tool for tool in ('kwin_wayland',) if shutil.which(tool) is None]
+
+    def command_line(self):
+        copy = self.work.file('kwin-bin')
+        os.makedirs(copy, exist_ok=True)
+        os.chmod(copy, 0o755)
+        binary = os.path.join(copy, 'kwin_wayland')
+        shutil.copy(shutil.which('kwin_wayland'), binary)
+        os.chmod(binary, 0o755)
+        return super().command_line()
+
+
 # --- the screen reader's view -----------------------------------------------
 
 class ScreenReader(Desktop):
     """Xvfb with a session bus and the accessibility bus, no window
     manager: what Orca would read, over AT-SPI."""
-    name = 'atspi'
     kind = 'atspi'
     needs = ('dbus-daemon',)
 
@@ -554,15 +666,17 @@ class ScreenReader(Desktop):
             gi.require_version('Atspi', '2.0')
         except (ImportError, ValueError) as error:
             raise CannotStart('python3-pyatspi is missing: %s' % error)
-        address_file = self.work.file('bus-address')
+        address_file = self.work.log('bus-address')
         bus = self.spawn('dbus-daemon', ['dbus-daemon', '--session', '--nofork', '--print-address=1'],
                          log=address_file)
+
         def address_said():
             with open(address_file) as f:
                 said = [line.strip() for line in f if line.startswith(('unix:', 'tcp:'))]
             return said[0] if said else None
 
-        address = wait_for('the session bus', lambda: bus.ended() and 'ended' or address_said())
+        address = wait_for('the session bus', lambda: bus.ended() and 'ended' or address_said(),
+                           seen=lambda: bus.log_tail(3))
         if address == 'ended':
             raise CannotStart('dbus-daemon did not start')
         self.env = program_env(self.work, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=address)
@@ -589,21 +703,5 @@ class ScreenReader(Desktop):
         started = Started('velmora', [self.work.velmora], log, env=dict(self.env, **env))
         return App(self, started, log)
 
-    def wait_shown(self, app):
-        return wait_for('the main window to map', lambda: app.process.ended() and 'ended'
-                        or self.screen.window(MAIN_TITLE), seen=app.process.log_tail)
-
-
-def registry():
-    desktops = {}
-    for name, argv in X11_WINDOW_MANAGERS.items():
-        command = argv[2] if argv[0] == 'dbus-run-session' else argv[0]
-        needs = (command, 'dbus-run-session') if argv[0] == 'dbus-run-session' else (command,)
-        desktops[name] = type('X11_' + name, (X11Desktop,), {'name': name, 'argv': argv, 'needs': needs})
-    for cls in (Weston, Sway, SwayXWayland, Cage, Mutter, KWin, ScreenReader):
-        desktops[cls.name] = cls
-    return desktops
-
-
-DESKTOPS = registry()
-X11_NAMES = list(X11_WINDOW_MANAGERS)
+    def shown(self, app):
+        return self.screen.window(MAIN_TITLE)

@@ -1,0 +1,18 @@
+"""weston 10 on its X11 backend: offers no server-side title bars, so the
+program draws its own; places windows itself; its own keys maximise and
+fill the screen."""
+from kinds import WaylandCompositor
+
+PACKAGES = 'weston'
+COST = 40
+
+
+class Desktop(WaylandCompositor):
+    as_nobody = False
+    title_bars = 'program'
+    command = ('weston', '--backend=x11-backend.so', '--width=1024', '--height=768', '--socket={socket}',
+               '--idle-time=0')
+    state_keys = {'maximise': ('Super_L', 'Shift_L', 'm'), 'full-screen': ('Super_L', 'Shift_L', 'f')}
+    differences = {
+        'test_keys_after_modal': 'once the About window goes it leaves the keyboard nowhere: a user clicks first',
+    }
