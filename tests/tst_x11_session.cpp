@@ -83,6 +83,7 @@ private Q_SLOTS:
     void frameAskedOnlyWhereListed();
     void keyboardComesBackAfterAbout();
     void windowDestroyedFromOutside();
+    void aboutOpenedWhileNoWindowIsActive();
     void sessionEnd();
 
 private:
@@ -609,6 +610,43 @@ void TestX11Session::windowDestroyedFromOutside()
     QVERIFY2(velmora.waitForFinished(10000), "the program went on without its window");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::aboutOpenedWhileNoWindowIsActive()
+{
+    // The keyboard is elsewhere (another program, the desktop) when the
+    // user clicks Hakkında...: the About window still stands over the main
+    // window, and once it closes the keys go to the main window.
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+    // Hakkında... stands at 154,280 in the window, 78 x 29 pixels.
+    const QPoint button = PlaceOf(main) + QPoint(154 + 39, 280 + 14);
+    XTestFakeMotionEvent(m_display, -1, button.x(), button.y(), CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+    const Window about = WaitForMap(kAboutTitle, 5000);
+    QVERIFY2(about, "a click on Hakkında... opened no About window");
+    Window owner = 0;
+    QVERIFY(XGetTransientForHint(m_display, about, &owner));
+    QCOMPARE(owner, main);
+
+    QVERIFY2(CloseAboutWithEsc(about), "Esc did not close the About window");
+    const auto focus = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focused, &revert);
+        return focused;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(focus(), main, 5000);
+    PressWithAlt(XK_o);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    EndWithAltK(velmora, main);
 }
 
 void TestX11Session::keyboardComesBackAfterAbout()

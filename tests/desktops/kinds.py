@@ -155,6 +155,13 @@ class Desktop:
     drawn_buttons = ()
     # Wayland: the compositor's own keys for a maximise and a full screen.
     state_keys = {}
+    # Wayland: the window that has the keyboard after a click on the main
+    # window while the About window blocks it: 'about' where the compositor
+    # carries out the program's request to activate the About window,
+    # 'main' where it keeps the keyboard where the user clicked (the keys
+    # then reach the About window through the program's relay).
+    keyboard_after_click = 'about'
+
     # A kiosk: one window, given the whole screen.
     kiosk = False
     # Tests whose expectation this desktop does not meet, with the reason
@@ -474,18 +481,25 @@ class WaylandCompositor(Desktop):
                 named[found.group(2)] = toplevel_of.get(found.group(1))
         return named
 
-    def keyboard_on_main(self, app):
-        """The last keyboard enter or leave the program was told of is an
-        enter on the main window's surface: the one whose toplevel the
-        program named after the main window (the program may make other
-        surfaces first, such as the one it asks the compositor about
-        decorations with)."""
-        main, last = self.surfaces(app).get(MAIN_TITLE), None
+    def keyboard_window(self, app):
+        """The title of the window the compositor last gave the keyboard
+        to, where the last keyboard enter or leave the program was told of
+        is an enter: the window whose toplevel the program named so (the
+        program may make other surfaces first, such as the one it asks the
+        compositor about decorations with)."""
+        titles = {surface: title for title, surface in self.surfaces(app).items()}
+        last = None
         for line in app.protocol():
             found = re.search(r'wl_keyboard@\d+\.(enter|leave)\(\d+, (wl_surface@\d+)', line)
             if found:
                 last = found.groups()
-        return main is not None and last == ('enter', main)
+        return titles.get(last[1]) if last and last[0] == 'enter' else None
+
+    def keyboard_on_main(self, app):
+        return self.keyboard_window(app) == MAIN_TITLE
+
+    def keyboard_seen(self, app):
+        return 'keyboard on %s' % self.keyboard_window(app)
 
     def click(self, app, point):
         before = len(app.protocol())

@@ -119,11 +119,17 @@ def test_title_bar_drag(desktop, app):
 @pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and not desktop.kiosk)
 @pytest.mark.parametrize('key', ['Escape', 'Return'])
 def test_modal_keeps_keyboard(desktop, app, key):
-    """After a click on the blocked main window, Esc or Enter still
-    reaches the About window and closes it."""
+    """After a click on the blocked main window the compositor has the
+    keyboard where its record says (the About window where it carries out
+    the program's request to activate it), and Esc or Enter reach the
+    About window and close it."""
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
     desktop.click(app, label)
+    expected = ABOUT_TITLE if desktop.keyboard_after_click == 'about' else MAIN_TITLE
+    wait_for('the keyboard on %s after the click' % expected,
+             lambda: holds(lambda: desktop.keyboard_window(app) == expected, 1.0), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
     desktop.key(key)
     wait_for('%s to close the About window after a click on the main window' % key,
              lambda: desktop.about_gone(app, about), timeout=30)

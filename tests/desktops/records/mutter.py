@@ -8,4 +8,5 @@ COST = 40
 
 class Desktop(WaylandCompositor):
     title_bars = 'program'
+    keyboard_after_click = 'main'
     command = ('dbus-run-session', '--', 'mutter', '--nested', '--wayland', '--no-x11', '--wayland-display={socket}')

@@ -7,4 +7,4 @@ COST = 40
 
 
 class Desktop(Sway):
-    pass
+    keyboard_after_click = 'main'
