@@ -98,6 +98,9 @@ private:
     // Starts the built program on the test's X server, whatever platform
     // the caller's session has, with the extra variables given.
     void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {});
+    // Starts it and waits for its main window to map; 0 if it did not
+    // within 5 s.
+    Window StartShown(QProcess &velmora);
     // Alt+K with the keyboard on the main window; the program ends with
     // status 0.
     void EndWithAltK(QProcess &velmora, Window main);
@@ -262,6 +265,14 @@ void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QSt
     velmora.start(QStringLiteral(VELMORA_BINARY), {});
 }
 
+Window TestX11Session::StartShown(QProcess &velmora)
+{
+    StartOnDisplay(velmora);
+    if (!velmora.waitForStarted())
+        return 0;
+    return WaitForMap(kMainTitle, 5000);
+}
+
 void TestX11Session::EndWithAltK(QProcess &velmora, Window main)
 {
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
@@ -359,13 +370,10 @@ QStringList TestX11Session::AtomNames(Window window, const char *property)
 
 void TestX11Session::aUserSession()
 {
-    QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-
     // The window maps within five seconds, 302 x 365, in the middle of
     // the screen.
-    const Window main = WaitForMap(kMainTitle, 5000);
+    QProcess velmora;
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     XWindowAttributes attributes;
     QVERIFY(XGetWindowAttributes(m_display, main, &attributes));
@@ -435,9 +443,7 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     QFETCH(bool, inTaskbar);
 
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     Window window = main;
     if (about) {
@@ -490,9 +496,7 @@ void TestX11Session::framesLearntAfterTheyAppear()
     };
 
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     frameIt(main);
     // The main window, framed after it mapped, stands with its frame in
@@ -601,9 +605,7 @@ void TestX11Session::windowDestroyedFromOutside()
     // window manager's kill): the program cannot go on without it and ends
     // as Exit ends it.
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     XDestroyWindow(m_display, main);
     XSync(m_display, False);
@@ -618,9 +620,7 @@ void TestX11Session::aboutOpenedWhileNoWindowIsActive()
     // user clicks Hakkında...: the About window still stands over the main
     // window, and once it closes the keys go to the main window.
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(m_display, False);
@@ -656,9 +656,7 @@ void TestX11Session::keyboardComesBackAfterAbout()
     // out, and moves the keyboard only where the user clicks.
     SetRootAtoms("_NET_SUPPORTED", {"_NET_ACTIVE_WINDOW"});
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
+    const Window main = StartShown(velmora);
     QVERIFY2(main, "the Velmora window did not map within 5 s");
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);

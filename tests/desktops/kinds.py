@@ -27,6 +27,17 @@ DESIGN_SIZE = (302, 365)
 WAYLAND_DESIGN = (304, 391)
 
 
+def excursions(seen, home):
+    """How often a window left its design size or place, from the sizes or
+    geometries it took one after another."""
+    count, away = 0, False
+    for value in seen:
+        if value != home and not away:
+            count += 1
+        away = value != home
+    return count
+
+
 class CannotStart(Exception):
     """The desktop does not run on this machine: the tests skip."""
 

@@ -9,7 +9,7 @@ import re
 
 import pytest
 
-from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN, WaylandCompositor
+from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN, WaylandCompositor, excursions
 from waiting import Timeout, expect, holds, wait_for
 
 GEOMETRY = re.compile(r'-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)')
@@ -40,14 +40,6 @@ def test_told_fixed_size(desktop, app):
     expect(fixed, desktop.name, 'the window shown', 'the minimum and maximum size set to %dx%d' % WAYLAND_DESIGN,
            '; '.join(l.strip() for l in lines if 'size(' in l)[:400])
 
-
-def excursions(seen, home):
-    count, away = 0, False
-    for geometry in seen:
-        if geometry != home and not away:
-            count += 1
-        away = geometry != home
-    return count
 
 
 @pytest.mark.where(lambda desktop: desktop.state_keys)

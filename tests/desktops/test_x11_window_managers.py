@@ -4,7 +4,7 @@ maximise, full screen and minimise do to it, the modal About window
 keeping the keyboard, and a window destroyed from outside."""
 import pytest
 
-from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE
+from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, excursions
 from waiting import expect, holds, wait_for
 
 on_x11 = pytest.mark.where(lambda desktop: desktop.kind == 'x11')
@@ -87,14 +87,6 @@ STATES = {
 # time, not only the first.
 REQUESTS = 10
 
-
-def excursions(sizes, home):
-    count, away = 0, False
-    for size in sizes:
-        if size != home and not away:
-            count += 1
-        away = size != home
-    return count
 
 
 def refused(desktop, app, state):
