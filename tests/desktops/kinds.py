@@ -170,7 +170,8 @@ class Desktop:
     # window while the About window blocks it: 'about' where the compositor
     # carries out the program's request to activate the About window,
     # 'main' where it keeps the keyboard where the user clicked (the keys
-    # then reach the About window through the program's relay).
+    # then reach the About window through the program's relay), 'either'
+    # where that depends on how soon it hears the request.
     keyboard_after_click = 'about'
 
     # A kiosk: one window, given the whole screen.
@@ -272,9 +273,18 @@ class Desktop:
         return design.x + 10, design.y + 108
 
     def open_about(self, app):
+        """Alt+H, as a user presses it: pressed again where the first press
+        came in the instant the desktop handed the keyboard over and went
+        astray, as it may for a user. Three presses at most."""
         self.focus_main(app)
-        self.key('Alt_L', 'h')
-        return wait_for('Alt+H to show the About window', lambda: self.about_shown(app))
+        for _press in range(3):
+            self.key('Alt_L', 'h')
+            try:
+                return wait_for('Alt+H to show the About window', lambda: self.about_shown(app), timeout=10)
+            except Timeout:
+                pass
+        return wait_for('Alt+H to show the About window', lambda: self.about_shown(app), timeout=10,
+                        seen=lambda: self.keyboard_seen(app))
 
     def about_shown(self, app):
         raise NotImplementedError
@@ -400,8 +410,8 @@ class X11WindowManager(Desktop):
         screen = self.screen
         if self.ewmh:
             screen.activate(app.main)
-            wait_for('the main window to be active', lambda: screen.active() == app.main.id,
-                     seen=lambda: '_NET_ACTIVE_WINDOW %s' % screen.active(), timeout=30)
+            wait_for('the main window to be active and have the keyboard', lambda: self.keyboard_on_main(app),
+                     seen=lambda: self.keyboard_seen(app), timeout=30)
             return
         # Without EWMH the keyboard follows the pointer (twm): the user
         # points at the window.

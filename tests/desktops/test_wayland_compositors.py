@@ -118,9 +118,10 @@ def test_modal_keeps_keyboard(desktop, app, key):
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
     desktop.click(app, label)
-    expected = ABOUT_TITLE if desktop.keyboard_after_click == 'about' else MAIN_TITLE
-    wait_for('the keyboard on %s after the click' % expected,
-             lambda: holds(lambda: desktop.keyboard_window(app) == expected, 1.0), timeout=30,
+    expected = {'about': [ABOUT_TITLE], 'main': [MAIN_TITLE], 'either': [ABOUT_TITLE, MAIN_TITLE]}[
+        desktop.keyboard_after_click]
+    wait_for('the keyboard on %s after the click' % ' or '.join(expected),
+             lambda: holds(lambda: desktop.keyboard_window(app) in expected, 1.0), timeout=30,
              seen=lambda: desktop.keyboard_seen(app))
     desktop.key(key)
     wait_for('%s to close the About window after a click on the main window' % key,

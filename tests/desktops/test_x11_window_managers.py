@@ -89,10 +89,10 @@ REQUESTS = 10
 
 
 
-def refused(desktop, app, state):
+def refused(desktop, app, state, stays=1.0):
     """Asks the window manager for a state as a taskbar does and waits
-    until the window is back at its design size and place; returns the
-    sizes it took meanwhile."""
+    until the window is back at its design size and place and stays there
+    for `stays` seconds; returns the sizes it took meanwhile."""
     screen = desktop.screen
     home = desktop.frame(app.main)
     before = len(screen.sizes_of(app.main))
@@ -103,7 +103,7 @@ def refused(desktop, app, state):
                 and not set(screen.atoms_of(app.main, '_NET_WM_STATE')) & set(STATES[state]))
 
     wait_for('the window back at %dx%d and at %s after the %s request' % (DESIGN_SIZE + (home, state)),
-             lambda: holds(back, 1.0),
+             lambda: holds(back, stays),
              seen=lambda: 'sizes %s, frame %s, state %s' % (screen.sizes_of(app.main)[before:],
                                                             desktop.frame(app.main),
                                                             screen.atoms_of(app.main, '_NET_WM_STATE')))
@@ -119,7 +119,10 @@ def test_state_refused(desktop, app, state):
     program runs on."""
     wait_for('the window to stand still', lambda: holds(lambda: desktop.frame(app.main) is not None, 1.0))
     for request in range(REQUESTS):
-        sizes = refused(desktop, app, state)
+        # The next request comes once the window is back and has stayed a
+        # moment (long enough for the window manager to have acted on the
+        # last one); after the last, a while.
+        sizes = refused(desktop, app, state, stays=1.0 if request == REQUESTS - 1 else 0.5)
         expect(excursions(sizes, DESIGN_SIZE) <= 1, desktop.name, '%s request %d' % (state, request + 1),
                'the window back at %dx%d with at most one excursion' % DESIGN_SIZE, 'sizes %s' % sizes)
     expect(app.process.alive(), desktop.name, '%d %s requests' % (REQUESTS, state), 'the program running', 'it ended')

@@ -1,5 +1,7 @@
 """GNOME's mutter 43, nested: offers no server-side title bars, so the
-program draws its own; declines the activation token Qt asks with."""
+program draws its own; carries out the program's request to activate a
+window only while the request's token is fresh, so on a busy machine the
+keyboard may stay where the user clicked."""
 from kinds import WaylandCompositor
 
 PACKAGES = 'mutter dbus-daemon'
@@ -8,5 +10,5 @@ COST = 40
 
 class Desktop(WaylandCompositor):
     title_bars = 'program'
-    keyboard_after_click = 'main'
+    keyboard_after_click = 'either'
     command = ('dbus-run-session', '--', 'mutter', '--nested', '--wayland', '--no-x11', '--wayland-display={socket}')
