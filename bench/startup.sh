@@ -31,8 +31,9 @@ mapwait=$build/bench/mapwait
 for program in "$velmora" "$plain" "$floor" "$mapwait"; do
     [ -x "$program" ] || { echo "startup.sh: $program is missing; build first (bash scripts/build.sh)" >&2; exit 2; }
 done
-if ! command -v Xvfb >/dev/null || [ ! -x /usr/bin/time ]; then
-    VELMORA_SETUP=test bash scripts/setup.sh time || exit 2
+if ! command -v Xvfb >/dev/null || [ ! -x /usr/bin/time ] \
+    || { [ "${SESSION_BUS:-private}" != none ] && ! command -v dbus-daemon >/dev/null; }; then
+    VELMORA_SETUP=test bash scripts/setup.sh time dbus-daemon || exit 2
 fi
 
 work=$(mktemp -d)
