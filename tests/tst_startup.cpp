@@ -5,8 +5,11 @@
 //   left unlocked, or a dialog with a text field, fails here;
 // - no window shows a picture in a format of Qt's image-format plugins, so
 //   painting the main window loads none of them, and the frames' border
-//   image the runtime reads in Qt's place is the one Qt reads itself.
+//   image the runtime reads in Qt's place is the one Qt reads itself;
+// - the program's icon is read without Qt's XPM reader, and shows the
+//   pixels Qt's reader reads from the same files.
 
+#include "application.h"
 #include "form1.h"
 #include "frmabout.h"
 #include "messagebox.h"
@@ -14,6 +17,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImageReader>
 #include <QPixmapCache>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +65,8 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void paintingLoadsNoImageFormatPlugin();
     void noWindowTakesTypedText();
+    void iconReadsAsQtReadsIt_data();
+    void iconReadsAsQtReadsIt();
 };
 
 void TestStartup::paintingLoadsNoImageFormatPlugin()
@@ -104,6 +111,25 @@ void TestStartup::noWindowTakesTypedText()
     });
     MsgBox(QStringLiteral("System Information Is Unavailable At This Time"));
     QCOMPARE(messageTakers, QStringList());
+}
+
+void TestStartup::iconReadsAsQtReadsIt_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addRow("32 x 32") << 32;
+    QTest::addRow("16 x 16") << 16;
+}
+
+void TestStartup::iconReadsAsQtReadsIt()
+{
+    QFETCH(int, size);
+    QImageReader reader(QStringLiteral(":/velmora/icon-%1.xpm").arg(size), "xpm");
+    const QImage byQt = reader.read();
+    QVERIFY2(!byQt.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(byQt.size(), QSize(size, size));
+    const QImage shown = ProgramIcon().pixmap(QSize(size, size), 1.0).toImage();
+    QCOMPARE(shown.size(), byQt.size());
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), byQt.convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestStartup)
