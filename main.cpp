@@ -1,6 +1,7 @@
 #include "accessibility.h"
 #include "form1.h"
 #include "start.h"
+#include "toolkitstart.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -20,7 +21,9 @@ int main(int argc, char *argv[])
     char *name = argc > 0 && argv[0] ? argv[0] : fallbackName;
     int toolkitArgc = 1;
     char *toolkitArgv[] = {name, nullptr};
+    runtime::ToolkitStart toolkitStart;
     QApplication app(toolkitArgc, toolkitArgv);
+    toolkitStart.Started();
     runtime::InstallAccessibility();
     return runtime::Run<Form1>();
 }

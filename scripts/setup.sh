@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 
 # What the windows tell the desktop is said in its own terms: X11 through
 # xcb, Wayland through the xdg-shell protocol on Qt's own toplevel, reached
-# through Qt's platform headers. The draw's generator comes from libsodium.
+# through Qt's platform headers. The draw's generator comes from libsodium;
+# the program's start reads the font configuration through fontconfig.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libbenchmark-dev
-          libxcb1-dev libwayland-dev wayland-protocols libsodium-dev
+          libxcb1-dev libwayland-dev wayland-protocols libsodium-dev libfontconfig-dev
           fonts-liberation2 fonts-dejavu-core qt6-wayland "$@")
 # The tests' build compiles against Xlib, XTest and the session
 # management libraries (the X session test and its session manager), so

@@ -76,9 +76,13 @@ test -f "$root/usr/share/icons/hicolor/scalable/apps/$icon_name.svg" || { echo "
 test -f "$root/usr/share/doc/velmora/copyright" || { echo "FAIL: no copyright file"; exit 1; }
 
 # What the program needs at run time: Qt (found by dpkg-shlibdeps), the
-# font that stands in for Tahoma, and Qt's Wayland platform recommended.
+# font that stands in for Tahoma, libsodium (which the program loads when
+# it first draws, so debian/rules names the package that holds it), and
+# Qt's Wayland platform recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 fonts-liberation2; do
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+sodium_package=$(dpkg-query -S "$(readlink -f "/usr/lib/$multiarch/libsodium.so")" | cut -d: -f1)
+for needed in libqt6widgets6 fonts-liberation2 "$sodium_package"; do
     case ", $depends" in
         *", $needed"[\ ,]*|*", $needed") ;;
         *) echo "FAIL: the package does not depend on $needed: $depends"; exit 1 ;;

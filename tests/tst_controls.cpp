@@ -8,9 +8,11 @@
 #include "runtimeerror.h"
 #include "textbox.h"
 
+#include <QColor>
 #include <QMetaProperty>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace runtime;
@@ -75,7 +77,9 @@ int ErrorOf(Access &&access)
 
 // Properties by name on every kind of control the windows place: the
 // design's names are the only vocabulary, Qt's own are refused as any
-// unknown name is, and every access passes the access hook.
+// unknown name is, and every access passes the access hook. Also the
+// arithmetic the controls share: twips to pixels, the contrast of two
+// colours.
 class TestControls : public QObject
 {
     Q_OBJECT
@@ -86,6 +90,8 @@ private Q_SLOTS:
     void otherPropertyRefused_data();
     void otherPropertyRefused();
     void lateBoundReadOnlyDoesNotUnlock();
+    void twipsRoundToTheNearestPixel();
+    void contrastFollowsTheWcagFormula();
 };
 
 void TestControls::designPropertyByName_data()
@@ -185,6 +191,54 @@ void TestControls::lateBoundReadOnlyDoesNotUnlock()
     QVERIFY(box.Locked());
     QVERIFY(box.isReadOnly());
     QCOMPARE(item.Get("Locked").toBool(), true);
+}
+
+void TestControls::twipsRoundToTheNearestPixel()
+{
+    // 15 twips a pixel, halves away from zero, as the floating-point
+    // division rounded by std::lround gives it.
+    for (int twips = -20000; twips <= 20000; ++twips)
+        QCOMPARE(ControlSupport::TwipsToPixels(twips), static_cast<int>(std::lround(twips / 15.0)));
+    QCOMPARE(ControlSupport::TwipsToPixels(4530), 302);
+    QCOMPARE(ControlSupport::TwipsToPixels(-315), -21);
+    QCOMPARE(ControlSupport::TwipsToPixels(7), 0);
+    QCOMPARE(ControlSupport::TwipsToPixels(8), 1);
+    QCOMPARE(ControlSupport::TwipsToPixels(-8), -1);
+}
+
+void TestControls::contrastFollowsTheWcagFormula()
+{
+    // The formula written out with std::pow, as WCAG 2 gives it.
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const QColor &c) {
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const auto expected = [&](const QColor &a, const QColor &b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QList<QColor> colours;
+    for (int level = 0; level < 256; ++level)
+        colours << QColor(level, level, level);
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                colours << QColor(r, g, b);
+    // Shades between the 8-bit steps, as a link's lightened colour has.
+    colours << QColor::fromHslF(0.66, 1.0, 0.537) << QColor::fromRgbF(0.123456, 0.654321, 0.999);
+    for (const QColor &colour : std::as_const(colours)) {
+        for (const QColor &other : {QColor(Qt::black), QColor(Qt::white), QColor(0xff, 0x80, 0x80)}) {
+            const double want = expected(colour, other);
+            const double got = ControlSupport::ContrastRatio(colour, other);
+            QVERIFY2(std::abs(got - want) <= 1e-12 * want,
+                     qPrintable(QStringLiteral("%1 on %2: %3, not %4")
+                                    .arg(colour.name(), other.name())
+                                    .arg(got, 0, 'g', 17)
+                                    .arg(want, 0, 'g', 17)));
+        }
+    }
+    QCOMPARE(ControlSupport::ContrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(ControlSupport::ContrastRatio(Qt::white, Qt::white), 1.0);
 }
 
 QTEST_MAIN(TestControls)

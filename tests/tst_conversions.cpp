@@ -54,6 +54,9 @@ void TestConversions::roundingConversions_data()
     QTest::addRow("below 1") << 0.9999999403953552 << 1 << 0;
     QTest::addRow("largest Integer") << 32767.0 << 32767 << 32767;
     QTest::addRow("smallest Integer") << -32768.0 << -32768 << -32768;
+    QTest::addRow("negative zero") << -0.0 << 0 << 0;
+    QTest::addRow("negative whole") << -7.0 << -7 << -7;
+    QTest::addRow("just below a half") << 6.499999999999999 << 6 << 6;
 }
 
 void TestConversions::roundingConversions()
@@ -116,6 +119,10 @@ void TestConversions::errors_data()
     QTest::addRow("CInt below range") << std::function<void()>([] { CInt(-32768.6); }) << 6;
     QTest::addRow("CInt NaN") << std::function<void()>([] { CInt(std::nan("")); }) << 6;
     QTest::addRow("CLng above range") << std::function<void()>([] { CLng(2147483647.5); }) << 6;
+    QTest::addRow("CInt whole above range") << std::function<void()>([] { CInt(32768.0); }) << 6;
+    QTest::addRow("CInt whole below range") << std::function<void()>([] { CInt(-32769.0); }) << 6;
+    QTest::addRow("CLng whole above range") << std::function<void()>([] { CLng(2147483648.0); }) << 6;
+    QTest::addRow("CInt infinite") << std::function<void()>([] { CInt(std::numeric_limits<double>::infinity()); }) << 6;
     QTest::addRow("floor above range") << std::function<void()>([] { FloorToInteger(32768.0); }) << 6;
     QTest::addRow("counter at the top") << std::function<void()>([] {
         Integer counter = 32767;

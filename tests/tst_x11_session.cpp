@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/Xatom.h>
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void windowDestroyedFromOutside();
     void aboutOpenedWhileNoWindowIsActive();
     void sessionEnd();
+    void loadsNoPluginItDoesNotUse();
+    void programsItStartsHaveTheUsersEnvironment_data();
+    void programsItStartsHaveTheUsersEnvironment();
 
 private:
     // Waits for a top-level window of that name to map; 0 on time-out.
@@ -93,11 +97,15 @@ private:
     void PressWithAlt(KeySym key);
     void Press(KeySym key);
     int CountCyanBoxes(Window window);
+    // The colour of one pixel of a window, 0xRRGGBB.
+    unsigned long PixelOf(Window window, QPoint at);
     // What a window manager sends for its close button or Alt+F4.
     void CloseFromDesktop(Window window);
     // Starts the built program on the test's X server, whatever platform
-    // the caller's session has, with the extra variables given.
-    void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {});
+    // the caller's session has, with the extra variables given and without
+    // those named to unset.
+    void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {},
+                        const QStringList &unset = {});
     // Starts it and waits for its main window to map; 0 if it did not
     // within 5 s.
     Window StartShown(QProcess &velmora);
@@ -239,6 +247,16 @@ int TestX11Session::CountCyanBoxes(Window window)
     return cyan;
 }
 
+unsigned long TestX11Session::PixelOf(Window window, QPoint at)
+{
+    XImage *image = XGetImage(m_display, window, at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
 void TestX11Session::CloseFromDesktop(Window window)
 {
     XEvent event{};
@@ -252,12 +270,15 @@ void TestX11Session::CloseFromDesktop(Window window)
     XSync(m_display, False);
 }
 
-void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra)
+void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra,
+                                    const QStringList &unset)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_displayName);
     for (const auto &[name, value] : extra)
         environment.insert(name, value);
+    for (const QString &name : unset)
+        environment.remove(name);
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     velmora.setProcessEnvironment(environment);
@@ -786,6 +807,84 @@ void TestX11Session::sessionEnd()
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
 #endif
+}
+
+void TestX11Session::loadsNoPluginItDoesNotUse()
+{
+    // No window takes typed text, so the program starts without an input
+    // method; it shows no picture in the formats of Qt's image-format
+    // plugins, so painting loads none. tst_startup checks the windows for
+    // both.
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    // Painted: the board box 1 shows its white.
+    QTRY_COMPARE_WITH_TIMEOUT(PixelOf(main, FillPoint(1)), 0xFFFFFFul, 5000);
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(velmora.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Gui"));
+    for (const char *folder : {"/platforminputcontexts/", "/imageformats/"}) {
+        const qsizetype at = mapped.indexOf(folder);
+        QVERIFY2(at < 0, qPrintable(QStringLiteral("mapped: %1")
+                                        .arg(QString::fromLocal8Bit(mapped.mid(at, mapped.indexOf('\n', at) - at)))));
+    }
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::programsItStartsHaveTheUsersEnvironment_data()
+{
+    QTest::addColumn<QString>("inputMethod");
+    QTest::addRow("input method set") << QStringLiteral("ibus");
+    QTest::addRow("no input method set") << QString();
+}
+
+void TestX11Session::programsItStartsHaveTheUsersEnvironment()
+{
+    // The program starts the toolkit without an input method, through the
+    // toolkit's variable; the programs it starts still get the user's.
+    QFETCH(QString, inputMethod);
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    // The system information tool the About window starts, first on the
+    // PATH: a stand-in that writes down the input method it was given.
+    const QString seen = tools.filePath(QStringLiteral("seen"));
+    QFile tool(tools.filePath(QStringLiteral("hardinfo2")));
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    tool.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"${QT_IM_MODULE-(not set)}\" > '%1.new' && mv '%1.new' '%1'\n")
+                   .arg(seen)
+                   .toLocal8Bit());
+    tool.close();
+    QVERIFY(tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    QList<std::pair<QString, QString>> extra{
+        {QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+    QStringList unset;
+    if (inputMethod.isNull())
+        unset << QStringLiteral("QT_IM_MODULE");
+    else
+        extra.append({QStringLiteral("QT_IM_MODULE"), inputMethod});
+    QProcess velmora;
+    StartOnDisplay(velmora, extra, unset);
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window about = OpenAboutWithAltH(main);
+    QVERIFY2(about, "Alt+H opened no About window");
+    XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_s);
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(seen), "the system information tool did not start within 5 s", 5000);
+    QFile written(seen);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(written.readAll()).trimmed(),
+             inputMethod.isNull() ? QStringLiteral("(not set)") : inputMethod);
+
+    QVERIFY2(CloseAboutWithEsc(about), "Esc did not close the About window");
+    EndWithAltK(velmora, main);
 }
 
 QTEST_GUILESS_MAIN(TestX11Session)

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
@@ -39,6 +39,29 @@ void ApplyColors(QWidget *widget, std::initializer_list<std::pair<QPalette::Colo
     widget->setPalette(palette);
 }
 
+// x to the power 2.4, for x from 0 to 1, as the sRGB transfer needs it:
+// x squared, times the fifth root of x squared. Worked out here rather than
+// by std::pow: the boxes given colours of their own ask for it at every
+// start, and pow's code and tables would be read into memory for that
+// alone. It agrees with pow to the last digit or two (tst_controls).
+double PowerTwoPointFour(double x)
+{
+    if (!(x > 0.0))
+        return 0.0;
+    const double square = x * x;
+    // Newton's method for y^5 = square, from 1, above the root: each step
+    // lowers y, until the rounding stops it.
+    double root = 1.0;
+    for (;;) {
+        const double fourth = (root * root) * (root * root);
+        const double next = root - (fourth * root - square) / (5.0 * fourth);
+        if (!(next < root))
+            break;
+        root = next;
+    }
+    return square * root;
+}
+
 PropertyAccessHook &Hook()
 {
     static PropertyAccessHook hook;
@@ -49,7 +72,14 @@ PropertyAccessHook &Hook()
 
 int TwipsToPixels(int twips)
 {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+    // To the nearest pixel, halves away from zero, in whole numbers: every
+    // control is placed through here at every start, and the program then
+    // needs no call into the maths library for it.
+    const int pixels = twips / kTwipsPerPixel;
+    const int rest = twips % kTwipsPerPixel;
+    if (2 * std::abs(rest) < kTwipsPerPixel)
+        return pixels;
+    return twips < 0 ? pixels - 1 : pixels + 1;
 }
 
 void PlaceInTwips(QWidget *widget, int left, int top, int width, int height)
@@ -90,7 +120,7 @@ double ContrastRatio(const QColor &first, const QColor &second)
 {
     const auto luminance = [](const QColor &color) {
         const auto channel = [](double value) {
-            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+            return value <= 0.04045 ? value / 12.92 : PowerTwoPointFour((value + 0.055) / 1.055);
         };
         return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
     };

@@ -23,6 +23,9 @@ public:
     // A frame without a caption still needs a name for a screen reader.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     // Qt's own setters for what the design properties above set; the
     // windows use those, so every change passes the access hook.

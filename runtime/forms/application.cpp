@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -15,7 +16,6 @@
 
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 // The resources live in this static library; the linker keeps them only
 // when something refers to them.
@@ -42,15 +42,19 @@ const QStringList kTahomaStandIns = {QStringLiteral("Liberation Sans"),
                                      QStringLiteral("DejaVu Sans Condensed"),
                                      QStringLiteral("DejaVu Sans")};
 
-// The icon's images are XPM files among the resources. Read by file name,
-// Qt would first look through every image-format plugin installed for a
-// reader, milliseconds of every start before the window shows; the XPM
-// reader built into QImage needs only the file's quoted strings.
+// The icon's images are XPM files among the resources, of the plainest
+// kind: one character a pixel, each colour "c #RRGGBB" or "c None". They
+// are read here, as every start needs them: read by file name, Qt would
+// first look through every image-format plugin installed for a reader,
+// and even Qt's own XPM reader brings its code and the C library's scanf
+// into the program's memory for the two small pictures. A file of another
+// kind reads as no picture; tst_startup compares both with Qt's reading.
 QImage ReadXpm(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // The quoted strings, in order: the size, the colours, the rows.
     QList<QByteArray> strings;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const qsizetype first = line.indexOf('"');
@@ -60,10 +64,49 @@ QImage ReadXpm(const QString &path)
     }
     if (strings.isEmpty())
         return {};
-    std::vector<const char *> xpm;
-    for (const QByteArray &string : std::as_const(strings))
-        xpm.push_back(string.constData());
-    return QImage(xpm.data());
+    const QList<QByteArray> size = strings.first().simplified().split(' ');
+    if (size.size() < 4)
+        return {};
+    bool valid[4];
+    const int width = size.at(0).toInt(&valid[0]);
+    const int height = size.at(1).toInt(&valid[1]);
+    const int colourCount = size.at(2).toInt(&valid[2]);
+    const int charactersPerPixel = size.at(3).toInt(&valid[3]);
+    if (!(valid[0] && valid[1] && valid[2] && valid[3]) || width <= 0 || height <= 0 || colourCount <= 0
+        || charactersPerPixel != 1 || strings.size() < 1 + colourCount + height)
+        return {};
+
+    QHash<char, QRgb> colours;
+    for (int i = 1; i <= colourCount; ++i) {
+        const QByteArray &entry = strings.at(i);
+        const QList<QByteArray> words = entry.mid(1).simplified().split(' ');
+        if (entry.isEmpty() || words.size() != 2 || words.at(0) != "c")
+            return {};
+        if (words.at(1).compare("None", Qt::CaseInsensitive) == 0) {
+            colours.insert(entry.at(0), qRgba(0, 0, 0, 0));
+            continue;
+        }
+        bool isHex = false;
+        const uint rgb = words.at(1).mid(1).toUInt(&isHex, 16);
+        if (!words.at(1).startsWith('#') || words.at(1).size() != 7 || !isHex)
+            return {};
+        colours.insert(entry.at(0), 0xFF000000u | rgb);
+    }
+
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        const QByteArray &row = strings.at(1 + colourCount + y);
+        if (row.size() < width)
+            return {};
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto colour = colours.constFind(row.at(x));
+            if (colour == colours.constEnd())
+                return {};
+            pixels[x] = *colour;
+        }
+    }
+    return image;
 }
 
 bool g_sessionEnding = false;

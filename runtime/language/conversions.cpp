@@ -12,11 +12,20 @@ namespace {
 template<typename T>
 T RoundChecked(double value)
 {
+    // A whole number in range needs no rounding. Most conversions are of
+    // such numbers (a count less one), and the program then needs no call
+    // into the maths library at its start.
+    constexpr double kMin = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double kMax = static_cast<double>(std::numeric_limits<T>::max());
+    if (value >= kMin && value <= kMax) {
+        const T whole = static_cast<T>(value);
+        if (static_cast<double>(whole) == value)
+            return whole;
+    }
     // nearbyint rounds in the default mode, which is to nearest, halves to
     // even: the rounding the forms language uses for its conversions.
     const double rounded = std::nearbyint(value);
-    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min())
-          && rounded <= static_cast<double>(std::numeric_limits<T>::max())))
+    if (!(rounded >= kMin && rounded <= kMax))
         throw RuntimeError::Overflow();
     return static_cast<T>(rounded);
 }

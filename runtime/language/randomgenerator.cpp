@@ -1,12 +1,12 @@
 #include "randomgenerator.h"
 
+#include "sodiumlibrary.h"
+
 #include <sodium.h>
 
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace runtime {
 
@@ -14,27 +14,10 @@ namespace {
 
 RandomGenerator *g_current = nullptr;
 
-// sodium_init picks the fastest implementation of each primitive for this
-// processor and readies the system's randomness. The first call does the
-// work; the static makes it happen once, whichever thread comes first.
-void StartSodium()
-{
-    static const bool started = [] {
-        if (sodium_init() < 0) {
-            // No trustworthy draw is possible without it.
-            std::fputs("velmora: the cryptographic library (libsodium) cannot start\n", stderr);
-            std::abort();
-        }
-        return true;
-    }();
-    (void)started;
-}
-
 TimerRandom::Key SystemKey()
 {
-    StartSodium();
     TimerRandom::Key key;
-    randombytes_buf(key.data(), key.size());
+    SodiumLibrary::Instance().randombytes_buf(key.data(), key.size());
     return key;
 }
 
@@ -65,8 +48,8 @@ TimerRandom::TimerRandom(Clock clock)
 TimerRandom::TimerRandom(Clock clock, const Key &key)
     : m_clock(std::move(clock))
     , m_key(key)
+    , m_sodium(SodiumLibrary::Instance())
 {
-    StartSodium();
 }
 
 double TimerRandom::SystemTimer()
@@ -87,7 +70,7 @@ void TimerRandom::Randomize()
     std::copy(m_key.begin(), m_key.end(), input.begin());
     PutLittleEndian(std::bit_cast<std::uint64_t>(m_clock()), input.data() + sizeof m_key);
     PutLittleEndian(++m_reseeds, input.data() + sizeof m_key + 8);
-    crypto_generichash(m_key.data(), m_key.size(), input.data(), input.size(), nullptr, 0);
+    m_sodium.crypto_generichash(m_key.data(), m_key.size(), input.data(), input.size(), nullptr, 0);
     m_block = 0;
     m_taken = kWordsPerBlock;
 }
@@ -112,8 +95,8 @@ void TimerRandom::NextBlock()
     // little-endian words, so every machine draws the same numbers.
     std::array<unsigned char, kZeroBlock.size()> bytes;
     static_assert(sizeof bytes == 4 * kWordsPerBlock);
-    crypto_stream_chacha20_xor_ic(bytes.data(), kZeroBlock.data(), bytes.size(), kNonce.data(), m_block++,
-                                  m_key.data());
+    m_sodium.crypto_stream_chacha20_xor_ic(bytes.data(), kZeroBlock.data(), bytes.size(), kNonce.data(), m_block++,
+                                           m_key.data());
     for (std::size_t i = 0; i < kWordsPerBlock; ++i)
         m_words[i] = static_cast<std::uint32_t>(bytes[4 * i]) | static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8
                      | static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16

@@ -9,6 +9,8 @@
 
 namespace runtime {
 
+class SodiumLibrary;
+
 // The runtime's random numbers: Randomize reseeds from the system timer,
 // Rnd yields the next Single r with 0 <= r < 1.
 //
@@ -70,6 +72,8 @@ private:
 
     Clock m_clock;
     Key m_key;
+    // Loaded with the first generator made, not with the program.
+    const SodiumLibrary &m_sodium;
     std::uint64_t m_reseeds = 0;
     // The block of the key's stream that comes next, and the words of the
     // current one not yet taken (from m_taken on).
