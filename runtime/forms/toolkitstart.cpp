@@ -24,13 +24,16 @@ const QByteArray kNoInputMethod = QByteArrayLiteral("none");
 // whether the start's value still stands in its place.
 std::optional<QByteArray> g_userInputMethod;
 bool g_inputMethodHeld = false;
+// Where the font configuration is read, once the environment is the
+// user's again.
+ToolkitStart *g_start = nullptr;
 
 // Runs inside the QApplication's constructor, as its first start-up
 // routine: after the platform has chosen its input method, before the
 // accessibility bus's thread, which reads the environment, is started.
-// The value goes back in its place, or off the end of the environment
-// where the start added it, so the font configuration's thread, which may
-// still be reading other variables, never sees them move.
+// The environment is changed only while no other thread may read it: the
+// font configuration's thread, which reads it too (the user's font files
+// are found through it), starts only afterwards.
 void GiveBackInputMethod()
 {
     if (!std::exchange(g_inputMethodHeld, false))
@@ -39,6 +42,8 @@ void GiveBackInputMethod()
         qputenv(kInputMethodVariable, *g_userInputMethod);
     else
         qunsetenv(kInputMethodVariable);
+    if (g_start)
+        g_start->ReadFontConfiguration();
 }
 
 } // namespace
@@ -57,28 +62,32 @@ ToolkitStart::ToolkitStart()
         g_userInputMethod = qgetenv(kInputMethodVariable);
     qputenv(kInputMethodVariable, kNoInputMethod);
     g_inputMethodHeld = true;
+    g_start = this;
     qAddPreRoutine(GiveBackInputMethod);
+}
 
-    // Started after the environment is set, which the thread reads (the
-    // user's font configuration files are found through it). Where no
-    // thread can be started, the toolkit reads the configuration itself.
+ToolkitStart::~ToolkitStart()
+{
+    Started();
+    g_start = nullptr;
+}
+
+void ToolkitStart::ReadFontConfiguration()
+{
+    // Where no thread can be started, the toolkit reads the configuration
+    // itself.
     try {
         m_fontConfiguration = std::thread([] { FcInit(); });
     } catch (const std::system_error &) {
     }
 }
 
-ToolkitStart::~ToolkitStart()
-{
-    Started();
-}
-
 void ToolkitStart::Started()
 {
-    if (m_fontConfiguration.joinable())
-        m_fontConfiguration.join();
     // Given back already, unless the QApplication ran no start-up routine.
     GiveBackInputMethod();
+    if (m_fontConfiguration.joinable())
+        m_fontConfiguration.join();
 }
 
 } // namespace runtime

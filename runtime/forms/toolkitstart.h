@@ -8,7 +8,7 @@ namespace runtime {
 // QApplication), so that the first window shows sooner and holds less:
 //
 // - The font configuration (fontconfig's files and caches) is read on
-//   another core while the toolkit connects to the display. The window's
+//   another core while the toolkit finishes its start. The window's
 //   first caption needs it, and reading it is most of what text costs at
 //   start; the toolkit finds it read instead of reading it itself.
 // - The toolkit starts without an input method. No window of the program
@@ -38,6 +38,9 @@ public:
     // before then, the toolkit would read the whole configuration again
     // beside it.
     void Started();
+    // Starts reading the font configuration on another core; from the
+    // toolkit's first start-up routine, once the environment is final.
+    void ReadFontConfiguration();
 
 private:
     std::thread m_fontConfiguration;
