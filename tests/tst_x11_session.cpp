@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -578,12 +579,15 @@ void TestX11Session::frameAskedOnlyWhereListed()
     QElapsedTimer clock;
     clock.start();
     std::optional<qint64> askedAt, mappedAt;
+    QHash<Window, qint64> createdAt;
     Window main = 0;
     while (!mappedAt && clock.elapsed() < 10000) {
         while (XPending(wm)) {
             XEvent event;
             XNextEvent(wm, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == request && !askedAt)
+            if (event.type == CreateNotify)
+                createdAt.insert(event.xcreatewindow.window, clock.elapsed());
+            else if (event.type == ClientMessage && event.xclient.message_type == request && !askedAt)
                 askedAt = clock.elapsed();
             else if (event.type == ConfigureRequest) {
                 XWindowChanges changes{};
@@ -608,12 +612,13 @@ void TestX11Session::frameAskedOnlyWhereListed()
         QVERIFY2(!askedAt, "the program asked for its frame of a window manager that does not answer such a request");
     } else {
         QVERIFY2(askedAt, "the program did not ask for its frame");
-        // Held for the answer, the window would wait a second or more; it
-        // waits a frame at most (half a second leaves room for a busy
-        // machine).
-        QVERIFY2(*mappedAt - *askedAt < 500, qPrintable(QStringLiteral("the first show waited %1 ms for an answer "
-                                                                        "that never came")
-                                                            .arg(*mappedAt - *askedAt)));
+        // From the moment its window exists to its map, the program waits
+        // for nothing: held for the answer, it would wait a second or
+        // more (half a second leaves room for a busy machine).
+        QVERIFY(createdAt.contains(main));
+        QVERIFY2(*mappedAt - createdAt.value(main) < 500,
+                 qPrintable(QStringLiteral("the first show waited %1 ms for an answer that never came")
+                                .arg(*mappedAt - createdAt.value(main))));
     }
     XSync(wm, False);
     QTRY_VERIFY_WITH_TIMEOUT(WindowName(m_display, main) == kMainTitle, 5000);

@@ -27,11 +27,11 @@ namespace runtime {
 
 namespace {
 
-// How long the first show waits for a window manager that offers to tell
-// the frame in advance: one frame of a 60 Hz screen. One that answers does
-// so in a round trip; one that lists the request and never answers
-// (fluxbox) costs no more than this, and the window is placed again once
-// it is on the screen.
+// How long a show waits for the frame from a window manager that has
+// answered such a request before: one frame of a 60 Hz screen. It answers
+// in a round trip; one that lists the request and never answers (fluxbox)
+// is waited for not at all, and the window is placed again once it is on
+// the screen.
 constexpr std::chrono::milliseconds kFrameAnswerWait(17);
 // How long a window manager that tells frames may take, once it has shown
 // the window, to tell its frame before the window stops waiting for it.
@@ -80,6 +80,9 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
     m_frameWait = new QTimer(this);
     m_frameWait->setSingleShot(true);
     connect(m_frameWait, &QTimer::timeout, this, &DesktopWindow::Settle);
+    // The first window asks for its frame while its controls are made.
+    if (OnX11() && client.CentredAtStart())
+        AskFrameExtentsEarly(client.OffersMinimize(), client.OffersMaximize(), client.OffersClose());
     m_x11 = new X11WindowWatch(this, {[this] { Shown(); }, [this] { Framed(); },
                                       [this] {
                                           if (m_watched)
@@ -103,13 +106,20 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     if (!first || OnWayland() || !m_client.CentredAtStart())
         return;
     // Learnt before the window maps, the frame lets the very first picture
-    // of the window stand in the middle of the work area. A window manager
-    // that does not tell it in advance gets the window placed with the
-    // frame it last put around a window of the program; once the window is
-    // on the screen, it is placed again where it does not stand centred.
+    // of the window stand in the middle of the work area. The first window
+    // asked early and waits for nothing; a later one waits a frame where
+    // the window manager has answered before. A window manager that does
+    // not tell the frame in advance gets the window placed with the frame
+    // it last put around a window of the program; once the window is on
+    // the screen, it is placed again where it does not stand centred.
     std::optional<QMargins> frame;
-    if (!OnOffscreen())
-        frame = AskFrameExtents(*m_window.windowHandle(), kFrameAnswerWait);
+    if (!OnOffscreen()) {
+        frame = EarlyFrameExtents();
+        if (!frame)
+            frame = AskFrameExtents(*m_window.windowHandle(), WindowManagerAnswersFrameRequests()
+                                                                  ? kFrameAnswerWait
+                                                                  : std::chrono::milliseconds(0));
+    }
     PlaceOnScreen(frame.value_or(LastFrameExtents().value_or(KnownFrame())));
     m_settling = OnX11();
 }

@@ -2,11 +2,13 @@
 
 #include "x11connection.h"
 #include "x11event.h"
+#include "x11functions.h"
 
 #include <QWindow>
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace runtime {
 
@@ -26,9 +28,13 @@ std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t w
 }
 
 // What this run has learnt of the window manager: whether it left a
-// request for the frame unanswered, and the last frame it told of.
+// request for the frame unanswered, whether it answered one, and the last
+// frame it told of.
 bool g_requestUnanswered = false;
+bool g_requestAnswered = false;
 std::optional<QMargins> g_lastFrame;
+// The early request's window, while its answer is awaited.
+xcb_window_t g_probe = XCB_WINDOW_NONE;
 
 std::optional<QMargins> Learnt(std::optional<QMargins> frame)
 {
@@ -37,15 +43,8 @@ std::optional<QMargins> Learnt(std::optional<QMargins> frame)
     return frame;
 }
 
-} // namespace
-
-std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait)
+void RequestFrameExtents(xcb_connection_t *connection, xcb_window_t id)
 {
-    xcb_connection_t *connection = X11Connection();
-    if (g_requestUnanswered || !connection || !WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
-        return std::nullopt;
-    const xcb_window_t id = X11Id(window);
-
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -54,6 +53,51 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     SendX11Event(connection, X11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  message);
     xcb_flush(connection);
+}
+
+} // namespace
+
+void AskFrameExtentsEarly(bool minimize, bool maximize, bool close)
+{
+    xcb_connection_t *connection = X11Connection();
+    if (g_probe != XCB_WINDOW_NONE || g_requestUnanswered || g_lastFrame || !connection
+        || !WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    g_probe = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, g_probe, X11Root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t normal = X11Atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, g_probe, X11Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 1, &normal);
+    DeclareX11Functions(g_probe, minimize, maximize, close);
+    RequestFrameExtents(connection, g_probe);
+}
+
+std::optional<QMargins> EarlyFrameExtents()
+{
+    xcb_connection_t *connection = X11Connection();
+    if (!connection || g_probe == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::optional<QMargins> frame = Learnt(ReadExtents(connection, g_probe));
+    g_requestAnswered = g_requestAnswered || frame.has_value();
+    xcb_destroy_window(connection, std::exchange(g_probe, XCB_WINDOW_NONE));
+    xcb_flush(connection);
+    return frame;
+}
+
+bool WindowManagerAnswersFrameRequests()
+{
+    return g_requestAnswered;
+}
+
+std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait)
+{
+    xcb_connection_t *connection = X11Connection();
+    if (g_requestUnanswered || !connection || !WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+    const xcb_window_t id = X11Id(window);
+    RequestFrameExtents(connection, id);
 
     // The answer is a property the window manager sets; its notification
     // goes to Qt's own event queue, so the property is read until it comes.
@@ -62,10 +106,14 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(200);
     while (true) {
-        if (auto margins = ReadExtents(connection, id))
+        if (auto margins = ReadExtents(connection, id)) {
+            g_requestAnswered = true;
             return Learnt(margins);
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
-            g_requestUnanswered = true;
+            // Left unanswered for the whole wait: not asked again.
+            if (wait.count() > 0)
+                g_requestUnanswered = true;
             return std::nullopt;
         }
         std::this_thread::sleep_for(pause);

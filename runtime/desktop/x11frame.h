@@ -20,6 +20,18 @@ namespace runtime {
 // answers) is not asked again in the same run, so no later window waits.
 std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::milliseconds wait);
 
+// The first window of a run asks early, while its controls are still being
+// made, so that its show waits for nothing: with a window of the runtime's
+// own that never shows and tells the window manager what the window will
+// offer, in the same Motif hints. EarlyFrameExtents then gives the answer
+// if it came, and ends the probe either way.
+void AskFrameExtentsEarly(bool minimize, bool maximize, bool close);
+std::optional<QMargins> EarlyFrameExtents();
+
+// Whether the window manager has answered a request for a frame in this
+// run: one that did is worth a frame's wait for the next answer.
+bool WindowManagerAnswersFrameRequests();
+
 // The frame the window manager has put around the window, as its
 // _NET_FRAME_EXTENTS tells it; nothing before it has framed the window.
 std::optional<QMargins> FrameExtents(QWindow &window);

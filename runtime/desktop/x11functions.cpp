@@ -31,11 +31,16 @@ constexpr uint32_t kMaximizeButton = 1u << 6;
 
 void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool close)
 {
+    if (X11Connection())
+        DeclareX11Functions(X11Id(window), minimize, maximize, close);
+}
+
+void DeclareX11Functions(quint32 id, bool minimize, bool maximize, bool close)
+{
     xcb_connection_t *connection = X11Connection();
     const xcb_atom_t motif = X11Atom("_MOTIF_WM_HINTS");
     if (!connection || motif == XCB_ATOM_NONE)
         return;
-    const xcb_window_t id = X11Id(window);
 
     uint32_t hints[kHintsLength] = {kGivesFunctions | kGivesDecorations, kMove, kBorder | kTitle | kMenu, 0, 0};
     if (minimize) {

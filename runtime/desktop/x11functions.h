@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QWindow;
 
 namespace runtime {
@@ -16,6 +18,8 @@ namespace runtime {
 // docs/architecture.md. Written only where they differ from what the
 // window already says; nothing where the display is not X11.
 void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool close);
+// The same for an X11 window of the runtime's own, by its id.
+void DeclareX11Functions(quint32 id, bool minimize, bool maximize, bool close);
 
 // Keeps the window out of the task bar and its window list, a normal
 // window all the same (with its title bar under every window manager), not

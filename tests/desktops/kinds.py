@@ -347,6 +347,14 @@ class X11WindowManager(Desktop):
             except Timeout:
                 pass
             if self.is_ready() and wm.alive():
+                if self.frame_before_map and self.ewmh:
+                    # The first frame a window manager works out takes it
+                    # a while (metacity reads its theme, about 45 ms): a
+                    # desktop a user has had running a while has long done
+                    # so, and the suite asks it once before the program
+                    # first starts.
+                    wait_for('%s to tell a first frame' % self.name, self.screen.frame_answered, timeout=60,
+                             seen=lambda: wm.log_tail(3))
                 return
             if wm.alive() or 'display' not in wm.log_tail(10).lower():
                 break

@@ -140,6 +140,23 @@ class XSession:
         focus = self.d.get_input_focus().focus
         return getattr(focus, 'id', None)
 
+    def frame_answered(self):
+        """Asks the window manager for the frame of a window of the
+        suite's own that never shows (_NET_REQUEST_FRAME_EXTENTS); whether
+        it answered within a second."""
+        window = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOutput, X.CopyFromParent)
+        try:
+            self.client_message(window, '_NET_REQUEST_FRAME_EXTENTS', [])
+            end = time.monotonic() + 1
+            while time.monotonic() < end:
+                if self.extents(window) is not None:
+                    return True
+                time.sleep(0.01)
+            return False
+        finally:
+            window.destroy()
+            self.d.sync()
+
     def redirect_taken(self):
         """Whether a window manager holds the root's structure requests:
         asking for them too is refused then (BadAccess)."""
