@@ -736,21 +736,26 @@ void TestX11Session::keyboardComesBackAfterAbout()
              "after the About window closed, Alt+S did not reach the main window");
     // The focus handed back is the program's own event: nothing follows it
     // in the 32 bytes but zeros, not whatever lay past it in the program.
+    // It may reach this connection after the keys have been seen to act.
     int handedBack = 0;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(watcher)) {
-        const bool sent = event->response_type & 0x80;
-        if ((event->response_type & 0x7f) == XCB_FOCUS_IN && sent) {
-            ++handedBack;
-            const auto *bytes = reinterpret_cast<const unsigned char *>(event);
-            const QByteArray tail(reinterpret_cast<const char *>(bytes) + sizeof(xcb_focus_in_event_t),
-                                  32 - static_cast<int>(sizeof(xcb_focus_in_event_t)));
-            QVERIFY2(tail.count('\0') == tail.size(),
-                     qPrintable(QStringLiteral("the focus event carries bytes past its end: %1")
-                                    .arg(QString::fromLatin1(tail.toHex(' ')))));
+    QString pastTheEnd;
+    const auto readFocusEvents = [&] {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(watcher)) {
+            const bool sent = event->response_type & 0x80;
+            if ((event->response_type & 0x7f) == XCB_FOCUS_IN && sent) {
+                ++handedBack;
+                const auto *bytes = reinterpret_cast<const unsigned char *>(event);
+                const QByteArray tail(reinterpret_cast<const char *>(bytes) + sizeof(xcb_focus_in_event_t),
+                                      32 - static_cast<int>(sizeof(xcb_focus_in_event_t)));
+                if (tail.count('\0') != tail.size())
+                    pastTheEnd = QString::fromLatin1(tail.toHex(' '));
+            }
+            std::free(event);
         }
-        std::free(event);
-    }
-    QVERIFY2(handedBack > 0, "the program handed the focus back with no event of its own");
+        return handedBack > 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(readFocusEvents(), "the program handed the focus back with no event of its own", 5000);
+    QVERIFY2(pastTheEnd.isEmpty(), qPrintable(QStringLiteral("the focus event carries bytes past its end: ") + pastTheEnd));
     PressWithAlt(XK_o);
     QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
     EndWithAltK(velmora, main);
