@@ -71,7 +71,10 @@ sanitizer_tests() {
 sanitizer_tests >build/sanitize.log 2>&1 &
 sanitize=$!
 status=0
-step ctest --test-dir build --output-on-failure -j"$(nproc)" -LE '^package$' || status=$?
+# Most of the suite is the desktops, which wait on their window managers
+# and compositors far more than they compute: twice as many tests at once
+# as there are cores, as in the sanitizer suite.
+step ctest --test-dir build --output-on-failure -j"$((2 * $(nproc)))" -LE '^package$' || status=$?
 sanitize_status=0
 wait "$sanitize" || sanitize_status=$?
 echo "== The suite under the sanitizers (build-asan/) and the fuzzers:"

@@ -39,10 +39,6 @@ constexpr std::chrono::milliseconds kFrameWait(3000);
 // How long a window manager may take to act on the window's request to
 // leave a state before the window takes it as refused.
 constexpr std::chrono::milliseconds kStateAnswerWait(1000);
-// How often, and how far apart, a blocked window that keeps the keyboard
-// asks again for its modal window to have it.
-constexpr int kHandOverRequests = 4;
-constexpr std::chrono::milliseconds kHandOverAgain(300);
 
 bool OnWayland()
 {
@@ -249,29 +245,17 @@ void DesktopWindow::Activated()
     // the last request is the one that counts.
     if (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &m_window)
         return;
-    m_handOverRequests = 0;
-    QTimer::singleShot(0, this, &DesktopWindow::HandKeyboardToModal);
-}
-
-void DesktopWindow::HandKeyboardToModal()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == &m_window || !modal->isVisible())
-        return;
-    // Asked again only while this window still has the keyboard: a
-    // compositor may drop the request (KWin honours only its newest
-    // activation token, and forgets it when one of the program's windows
-    // is activated meanwhile, which a busy machine makes happen).
-    if (m_handOverRequests > 0 && QGuiApplication::focusWindow() != m_window.windowHandle())
-        return;
-    if (modal->isMinimized())
-        modal->showNormal();
-    // Qt's offscreen platform stacks nothing.
-    if (!OnOffscreen())
-        modal->raise();
-    modal->activateWindow();
-    if (OnWayland() && ++m_handOverRequests < kHandOverRequests)
-        QTimer::singleShot(kHandOverAgain, this, &DesktopWindow::HandKeyboardToModal);
+    QTimer::singleShot(0, this, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (modal->isMinimized())
+            modal->showNormal();
+        // Qt's offscreen platform stacks nothing.
+        if (!OnOffscreen())
+            modal->raise();
+        modal->activateWindow();
+    });
 }
 
 void DesktopWindow::WatchNativeWindow()

@@ -98,10 +98,6 @@ private:
     void Settle();
     // Tells an X11 window manager what the window offers.
     void DeclareFunctions();
-    // Asks the desktop to give the keyboard to the modal window that
-    // blocks this one, again a few times on Wayland while this window
-    // keeps it.
-    void HandKeyboardToModal();
     void StartKeyRelay();
     void StopKeyRelay();
     void UpdateKeyRelay();
@@ -121,7 +117,6 @@ private:
     bool m_settling = false;
     bool m_awaitingFrame = false;
     QTimer *m_frameWait = nullptr;
-    int m_handOverRequests = 0;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;
 };

@@ -117,6 +117,18 @@ def test_modal_keeps_keyboard(desktop, app, key):
     About window and close it."""
     label = desktop.counter_label(app)
     about = desktop.open_about(app)
+
+    # The user clicks once the About window has the keyboard and the
+    # program has taken that in. (A click in the same instant reaches the
+    # program in one batch with the About window's activation, which Qt
+    # folds into none: the main window kept the keyboard all along, as
+    # Qt sees it, and nothing asks for it to go on.)
+    def about_has_keyboard():
+        lines = len(app.protocol())
+        return holds(lambda: desktop.keyboard_window(app) == ABOUT_TITLE and len(app.protocol()) == lines, 1.0)
+
+    wait_for('the About window to have the keyboard', about_has_keyboard, timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
     desktop.click(app, label)
     expected = {'about': [ABOUT_TITLE], 'main': [MAIN_TITLE], 'either': [ABOUT_TITLE, MAIN_TITLE]}[
         desktop.keyboard_after_click]
