@@ -1,8 +1,8 @@
 """fluxbox 1.3.5: lists _NET_REQUEST_FRAME_EXTENTS and never answers it,
 frames a window after the map; carries out a maximise or full screen
 whatever the hints say and deletes _NET_WM_STATE when the last state goes.
-Its style's wallpaper runs fbsetbg, which, finding no program to set it,
-says so in a window of its own that may come up over the program's at any
+Its style's wallpaper runs fbsetbg, which, where it cannot set it, says so
+in a window of its own that may come up over the program's at any
 time: the suite's overlay sets no wallpaper."""
 from kinds import X11WindowManager
 
