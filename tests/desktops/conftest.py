@@ -160,6 +160,8 @@ class Evidence:
         self.folder = os.path.join(run, re.sub(r'[^A-Za-z0-9_.-]+', '_', item.name))
         self.desktop = desktop
         self.moment = None
+        # Screens a test keeps beside its failure, by name.
+        self.pictures = {}
         # The windows mapped before the test are not its evidence.
         self.earlier = set(desktop.screen.pump().toplevels) if desktop.screen is not None else set()
 
@@ -191,6 +193,8 @@ class Evidence:
                 for number, entry in enumerate(mapped):
                     screen.save_png(os.path.join(self.folder, 'screen-at-map-%d.png' % (number + 1)),
                                     entry['picture'])
+                for name, pixels in self.pictures.items():
+                    screen.save_png(os.path.join(self.folder, name + '.png'), pixels)
             except Exception as error:
                 with open(os.path.join(self.folder, 'failure.txt'), 'a') as f:
                     f.write('no screenshot: %s\n' % error)

@@ -92,7 +92,8 @@ STARTS = 5
 
 def client_picture(screen, window):
     """The window's client area as the screen shows it, as rows of pixels,
-    and the design found on the screen inside it, or None."""
+    whether the design found on the screen stands inside it, and the
+    screen's pixels."""
     origin = window.translate_coords(screen.root, 0, 0)
     x, y = -origin.x, -origin.y
     data = screen.pixels()
@@ -100,7 +101,7 @@ def client_picture(screen, window):
     rows = [data[((y + row) * WIDTH + x) * 4:((y + row) * WIDTH + x + width) * 4] for row in range(height)]
     design = find_design(data)
     inside = design is not None and x <= design.x < x + width and y <= design.y < y + height
-    return rows, inside
+    return rows, inside, data
 
 
 def differing_rows(picture, reference):
@@ -108,7 +109,7 @@ def differing_rows(picture, reference):
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'x11')
-def test_drawn_whole(desktop, launch):
+def test_drawn_whole(desktop, launch, evidence):
     """Started again and again, the window shows its whole design every
     time, once it stands where it stays: its row of result boxes, and the
     picture of the first start. (awesome's frames, of another depth than
@@ -123,17 +124,31 @@ def test_drawn_whole(desktop, launch):
 
         def whole():
             where = desktop.frame(main)
-            if where is None or not holds(lambda: desktop.frame(main) == where, 0.5):
+            if where is None:
                 return None
-            picture, designed = client_picture(screen, main)
+            picture, designed, data = client_picture(screen, main)
+            if not designed:
+                return None
+            # The same picture at the same place for a second: not one
+            # caught between a move and the repaint after it.
+            if not holds(lambda: desktop.frame(main) == where and client_picture(screen, main)[0] == picture, 1.0):
+                return None
             # Whether the window is active yet may change how its focused
             # button looks, and nothing else.
-            if designed and (reference is None or differing_rows(picture, reference) <= 40):
-                return picture
+            if reference is None or differing_rows(picture, reference[0]) <= 40:
+                return picture, data
             return None
 
-        picture = wait_for('start %d: the window drawn whole where it stays' % (start + 1), whole,
-                           seen=lambda: 'no row of result boxes in the window, or a picture unlike the first start')
-        reference = reference or picture
+        def unlike():
+            if reference is None:
+                return 'no row of result boxes in the window'
+            return 'no row of result boxes in the window, or a picture unlike the first start\'s in %d rows' % (
+                differing_rows(client_picture(screen, main)[0], reference[0]))
+
+        picture = wait_for('start %d: the window drawn whole where it stays' % (start + 1), whole, seen=unlike)
+        if reference is None:
+            reference = picture
+            # Kept beside a later start's failure, to hold its screen against.
+            evidence.pictures['screen-of-start-1'] = picture[1]
         app.stop()
         wait_for('the window of start %d gone' % (start + 1), lambda: not screen.viewable(main))
