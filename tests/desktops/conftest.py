@@ -57,8 +57,9 @@ def pytest_generate_tests(metafunc):
 
 
 def _desktop_of(item):
-    callspec = getattr(item, 'callspec', None)
-    return callspec.params.get('desktop') if callspec else None
+    # The parameters pytest gave the test, where it has any.
+    parameters = getattr(getattr(item, 'callspec', None), 'params', {})
+    return parameters.get('desktop')
 
 
 def pytest_collection_modifyitems(config, items):

@@ -5,7 +5,7 @@ scripts/setup.sh), how long its tests take (COST, read by
 tests/CMakeLists.txt) and, as the class Desktop, its kind with what the
 kind leaves to it: kinds.Desktop lists what a record may say. Adding a
 desktop is adding a record; nothing else names one."""
-import importlib.util
+import importlib
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -17,9 +17,9 @@ def load():
         if not file.endswith('.py') or file.startswith('_'):
             continue
         name = file[:-3]
-        spec = importlib.util.spec_from_file_location('records.' + name, os.path.join(HERE, file))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        # A record's name may hold a hyphen (kwin-breeze): imported by its
+        # file name, not by an import statement.
+        module = importlib.import_module(__name__ + '.' + name)
         record = module.Desktop
         record.name = name
         record.packages = module.PACKAGES.split()
