@@ -5,6 +5,7 @@
 #include "x11focus.h"
 #include "x11frame.h"
 #include "x11functions.h"
+#include "x11gravity.h"
 #include "x11state.h"
 #include "x11windowwatch.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -36,6 +38,11 @@ constexpr std::chrono::milliseconds kFrameAnswerWait(17);
 // How long a window manager that tells frames may take, once it has shown
 // the window, to tell its frame before the window stops waiting for it.
 constexpr std::chrono::milliseconds kFrameWait(3000);
+// How far a frame may stand from the exact middle and still count as
+// centred: a window manager that centres the frame by gravity halves an
+// odd difference between the frame and the window the other way than the
+// program does, and a move by that pixel would only make the window jump.
+constexpr int kCentredWithin = 1;
 // How long a window manager may take to act on the window's request to
 // leave a state before the window takes it as refused.
 constexpr std::chrono::milliseconds kStateAnswerWait(1000);
@@ -112,6 +119,10 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     // not tell the frame in advance gets the window placed with the frame
     // it last put around a window of the program; once the window is on
     // the screen, it is placed again where it does not stand centred.
+    // Where the program knows no frame at all (the answer has not come yet
+    // on a busy machine, or the window manager does not take the request,
+    // as kwin_x11), the client area asks for the middle with centre
+    // gravity, and the window manager centres its frame around it itself.
     std::optional<QMargins> frame;
     if (!OnOffscreen()) {
         frame = EarlyFrameExtents();
@@ -120,13 +131,22 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
                                                                   ? kFrameAnswerWait
                                                                   : std::chrono::milliseconds(0));
     }
-    PlaceOnScreen(frame.value_or(LastFrameExtents().value_or(KnownFrame())));
+    if (!frame)
+        frame = LastFrameExtents();
+    m_centreGravity = !frame && OnX11();
+    PlaceOnScreen(frame.value_or(m_centreGravity ? QMargins() : KnownFrame()));
     m_settling = OnX11();
 }
 
 void DesktopWindow::AfterShow()
 {
     WatchNativeWindow();
+    // Qt's show has written its hints and mapped the window while the
+    // server was held: the centre gravity goes in before the window
+    // manager reads them.
+    if (std::exchange(m_centreGravity, false) && m_watched)
+        DeclareCentreGravity(*m_watched);
+    ReleaseServer();
     // New window flags make a new native window, with Qt's hints on it.
     DeclareFunctions();
     if (OnWayland() && m_window.windowHandle()) {
@@ -167,9 +187,20 @@ void DesktopWindow::PlaceOnScreen(const QMargins &frame)
 
 void DesktopWindow::MoveClientTo(const QPoint &client)
 {
+    // Qt asks nothing for a place it believes the window already has,
+    // which it may be yet to hear the window manager has changed.
+    const bool unasked = m_window.geometry().topLeft() == client;
     // move() places the frame where Qt already knows it, else the client
     // area, which Qt then tells the window manager to keep where it is.
     m_window.move(client - (m_window.geometry().topLeft() - m_window.pos()));
+    if (unasked && OnX11() && m_watched)
+        MoveX11Client(*m_watched, client);
+}
+
+void DesktopWindow::ReleaseServer()
+{
+    if (std::exchange(m_serverHeld, false))
+        ReleaseX11Server();
 }
 
 void DesktopWindow::Shown()
@@ -201,12 +232,18 @@ void DesktopWindow::Settle()
     // Moved while the window manager still frames it, the window's first
     // picture could be lost (awesome, whose frames are of another depth
     // than the window), so it moves only now that it is on the screen.
-    const std::optional<QRect> frame = FrameOnScreen(*m_watched);
-    if (!frame)
+    // The move is reckoned from where the client stands on the screen in
+    // the same reading as its frame, not from Qt's idea of its place: that
+    // is the place the window asked for, which the window manager may not
+    // have carried out yet (kwin_x11 shows the window before it moves the
+    // frame there, and the frame then reads at the corner of the screen),
+    // and a move by the whole distance from there would land twice as far.
+    const std::optional<ScreenPlace> place = FrameOnScreen(*m_watched);
+    if (!place)
         return;
-    const QPoint offCentre = Centred(m_window, frame->size()) - frame->topLeft();
-    if (!offCentre.isNull())
-        MoveClientTo(m_window.geometry().topLeft() + offCentre);
+    const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
+    if (std::abs(offCentre.x()) > kCentredWithin || std::abs(offCentre.y()) > kCentredWithin)
+        MoveClientTo(place->client + offCentre);
 }
 
 void DesktopWindow::DeclareFunctions()
@@ -282,6 +319,16 @@ bool DesktopWindow::eventFilter(QObject *watched, QEvent *event)
     // themselves (X11WindowWatch), which Qt reports only in part.
     if (watched == m_watched && event->type() == QEvent::WindowStateChange && event->spontaneous() && !OnX11())
         DesktopSetState(m_watched->windowStates());
+    // Qt sends the show to the native window just before it writes the
+    // window's hints and maps it; from here to AfterShow the window
+    // manager reads nothing of the window, so that the centre gravity
+    // written after Qt's hints is the first it reads. Released at the
+    // latest when the program next waits for events.
+    if (watched == m_watched && event->type() == QEvent::Show && m_centreGravity && !m_serverHeld) {
+        HoldX11Server();
+        m_serverHeld = true;
+        QTimer::singleShot(0, this, &DesktopWindow::ReleaseServer);
+    }
     return QObject::eventFilter(watched, event);
 }
 

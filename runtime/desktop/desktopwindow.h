@@ -86,6 +86,8 @@ private:
     void PlaceOnScreen(const QMargins &frame);
     // Places the window so that its client area stands there on the screen.
     void MoveClientTo(const QPoint &client);
+    // Lets the X server serve the window manager again.
+    void ReleaseServer();
     // The frame as Qt knows it so far: none before the window manager has
     // told it.
     QMargins KnownFrame() const;
@@ -116,6 +118,10 @@ private:
     // whether it waits for the frame a window manager has yet to tell.
     bool m_settling = false;
     bool m_awaitingFrame = false;
+    // Whether the first show asks for the middle with centre gravity, and
+    // whether the X server is held for it meanwhile.
+    bool m_centreGravity = false;
+    bool m_serverHeld = false;
     QTimer *m_frameWait = nullptr;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;

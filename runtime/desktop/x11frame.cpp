@@ -139,7 +139,7 @@ bool WindowManagerTellsFrames()
     return WindowManagerSupports("_NET_FRAME_EXTENTS");
 }
 
-std::optional<QRect> FrameOnScreen(QWindow &window)
+std::optional<ScreenPlace> FrameOnScreen(QWindow &window)
 {
     xcb_connection_t *connection = X11Connection();
     if (!connection)
@@ -153,7 +153,7 @@ std::optional<QRect> FrameOnScreen(QWindow &window)
         return std::nullopt;
     const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     if (const auto extents = FrameExtents(window))
-        return client.marginsAdded(*extents);
+        return ScreenPlace{client.marginsAdded(*extents), client.topLeft()};
 
     xcb_window_t top = id;
     while (true) {
@@ -169,7 +169,8 @@ std::optional<QRect> FrameOnScreen(QWindow &window)
         return std::nullopt;
     const int border = outer->border_width;
     // A child of the root stands where its border begins.
-    return QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+    return ScreenPlace{QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border),
+                       client.topLeft()};
 }
 
 } // namespace runtime

@@ -45,12 +45,20 @@ std::optional<QMargins> LastFrameExtents();
 // hear of it.
 bool WindowManagerTellsFrames();
 
-// Where the window and its frame stand on the screen now: the frame its
-// _NET_FRAME_EXTENTS tells; without them (twm speaks no EWMH, i3 leaves
-// them out), the window manager's own window that holds this one, the
-// child of the root above it, with its border; a window nobody framed is
-// its own frame. Nothing where the display is not X11 or the window is
-// gone.
-std::optional<QRect> FrameOnScreen(QWindow &window);
+// Where the window and its frame stand on the screen now, both read from
+// the X server in the same moment: the frame its _NET_FRAME_EXTENTS tells;
+// without them (twm speaks no EWMH, i3 leaves them out), the window
+// manager's own window that holds this one, the child of the root above
+// it, with its border; a window nobody framed is its own frame. The client
+// area's place comes with it, since Qt's idea of it may be a request the
+// window manager has yet to carry out (kwin_x11 shows a window before it
+// has moved the frame there). Nothing where the display is not X11 or the
+// window is gone.
+struct ScreenPlace
+{
+    QRect frame;
+    QPoint client;
+};
+std::optional<ScreenPlace> FrameOnScreen(QWindow &window);
 
 } // namespace runtime

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+
+class QWindow;
+
+namespace runtime {
+
+// Where an X11 window manager puts a window's frame, read from the window
+// gravity in its WM_NORMAL_HINTS (ICCCM 4.1.2.3). Qt writes those hints
+// itself, at every move and just before every map, with static gravity
+// (the place asked is the client area's) or north-west gravity (the
+// frame's), and so needs the frame to centre a window. With centre
+// gravity the window manager keeps the middle of the place asked for as
+// the middle of its frame, whatever frame it draws, so a window asked to
+// stand in the middle of the work area stands there with its frame from
+// its first picture, without knowing the frame.
+//
+// The hints are read by the window manager when it takes the window on,
+// at the map: the gravity goes in right after Qt's show has written its
+// own, while the X server is held (HoldX11Server) so that the window
+// manager reads none of the hints in between. Nothing where the display
+// is not X11.
+void DeclareCentreGravity(QWindow &window);
+
+// Asks the window manager to move the window so that its client area
+// stands there, with static gravity, as Qt's own moves are asked: for a
+// window whose place Qt already believes is that one, while the window
+// manager has put it elsewhere and Qt has yet to hear of it.
+void MoveX11Client(QWindow &window, const QPoint &client);
+
+// Holds every other client of the X server, the window manager included,
+// until ReleaseX11Server: for the few requests of a show only, which wait
+// on nothing but the server itself.
+void HoldX11Server();
+void ReleaseX11Server();
+
+} // namespace runtime
