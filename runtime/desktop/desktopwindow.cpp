@@ -95,7 +95,13 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
                                           if (m_watched)
                                               DesktopSetState(X11WindowStates(*m_watched));
                                       },
-                                      [this] { m_client.LostToDesktop(); }});
+                                      [this] { m_client.LostToDesktop(); },
+                                      [this] {
+                                          // The window manager's move of the window,
+                                          // awaited before it settles.
+                                          if (m_moveAwaited && m_settling && !m_awaitingFrame)
+                                              Settle();
+                                      }});
 }
 
 void DesktopWindow::BeforeShow(bool first, QWidget *owner)
@@ -119,10 +125,13 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     // not tell the frame in advance gets the window placed with the frame
     // it last put around a window of the program; once the window is on
     // the screen, it is placed again where it does not stand centred.
-    // Where the program knows no frame at all (the answer has not come yet
-    // on a busy machine, or the window manager does not take the request,
-    // as kwin_x11), the client area asks for the middle with centre
-    // gravity, and the window manager centres its frame around it itself.
+    // Where the program knows no frame at all, but the window manager
+    // takes the request and has not answered it yet (a busy machine), the
+    // client area asks for the middle with centre gravity, and the window
+    // manager centres its frame around it itself. A window manager that
+    // takes no such request is not asked so: awesome honours the gravity
+    // too, but then moves the window down inside its frame when it adds
+    // the title bar after the map, and the window's picture is lost.
     std::optional<QMargins> frame;
     if (!OnOffscreen()) {
         frame = EarlyFrameExtents();
@@ -133,9 +142,10 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     }
     if (!frame)
         frame = LastFrameExtents();
-    m_centreGravity = !frame && OnX11();
+    m_centreGravity = !frame && OnX11() && WindowManagerTakesFrameRequests();
     PlaceOnScreen(frame.value_or(m_centreGravity ? QMargins() : KnownFrame()));
     m_settling = OnX11();
+    m_moveAwaited = false;
 }
 
 void DesktopWindow::AfterShow()
@@ -241,6 +251,16 @@ void DesktopWindow::Settle()
     const std::optional<ScreenPlace> place = FrameOnScreen(*m_watched);
     if (!place)
         return;
+    // Standing elsewhere than Qt last heard, the window is being moved by
+    // the window manager (kwin_x11 maps the frame in the corner and moves
+    // it to the place asked just after): the reading is of a passing
+    // place, and the window waits, once, until the window manager tells
+    // the window of the move, or the frame's wait ends.
+    if (place->client != m_window.geometry().topLeft() && !std::exchange(m_moveAwaited, true)) {
+        m_settling = true;
+        m_frameWait->start(kFrameWait);
+        return;
+    }
     const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
     if (std::abs(offCentre.x()) > kCentredWithin || std::abs(offCentre.y()) > kCentredWithin)
         MoveClientTo(place->client + offCentre);
@@ -385,6 +405,7 @@ void DesktopWindow::AnswerAwaited(Qt::WindowStates imposed)
     if (std::exchange(m_withdrawn, true))
         return;
     m_settling = m_client.CentredAtStart();
+    m_moveAwaited = false;
     WithdrawAndMapAgain(*m_watched);
 }
 

@@ -118,6 +118,9 @@ private:
     // whether it waits for the frame a window manager has yet to tell.
     bool m_settling = false;
     bool m_awaitingFrame = false;
+    // Whether it has waited for the window manager to finish a move it
+    // found the window in.
+    bool m_moveAwaited = false;
     // Whether the first show asks for the middle with centre gravity, and
     // whether the X server is held for it meanwhile.
     bool m_centreGravity = false;

@@ -86,6 +86,11 @@ std::optional<QMargins> EarlyFrameExtents()
     return frame;
 }
 
+bool WindowManagerTakesFrameRequests()
+{
+    return WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");
+}
+
 bool WindowManagerAnswersFrameRequests()
 {
     return g_requestAnswered;

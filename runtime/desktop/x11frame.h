@@ -28,6 +28,10 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
 void AskFrameExtentsEarly(bool minimize, bool maximize, bool close);
 std::optional<QMargins> EarlyFrameExtents();
 
+// Whether the window manager lists _NET_REQUEST_FRAME_EXTENTS, answered
+// or not.
+bool WindowManagerTakesFrameRequests();
+
 // Whether the window manager has answered a request for a frame in this
 // run: one that did is worth a frame's wait for the next answer.
 bool WindowManagerAnswersFrameRequests();

@@ -60,6 +60,10 @@ bool X11WindowWatch::nativeEventFilter(const QByteArray &eventType, void *messag
             Report(m_handlers.shown);
         }
         break;
+    case XCB_CONFIGURE_NOTIFY:
+        if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
+            Report(m_handlers.configured);
+        break;
     case XCB_PROPERTY_NOTIFY: {
         const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
         if (change->window != m_id)

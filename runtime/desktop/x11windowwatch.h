@@ -33,6 +33,11 @@ public:
         // The window was destroyed while Qt still used it: by another
         // program, since Qt destroys a window only after it stops using it.
         std::function<void()> destroyed;
+        // The window, or the frame around it, was moved or resized: the
+        // window's ConfigureNotify, the window manager's own (ICCCM has it
+        // send one when it moves the frame) included, also one that leaves
+        // the window where Qt already believed it.
+        std::function<void()> configured;
     };
 
     X11WindowWatch(QObject *parent, Handlers handlers);

@@ -9,10 +9,13 @@ A desktop is a record (records/): a kind, the Debian packages, the command
 and the configuration the suite writes for it, what tells that it is
 ready, what it promises and where it differs from what the tests expect.
 The attributes of Desktop below are what a record may set."""
+import contextlib
 import glob
 import os
 import re
 import shutil
+
+import psutil
 
 from processes import NOBODY, Started
 from waiting import Timeout, holds, wait_for
@@ -157,6 +160,16 @@ class Desktop:
     # first picture of a window stands where the window placed it; where
     # not, the window places itself again once, when it is on the screen.
     frame_before_map = True
+    # X11: asked for a place with centre gravity (ICCCM's win_gravity in
+    # WM_NORMAL_HINTS), it centres the new window's frame around the middle
+    # of that place, so the first picture stands where the window placed
+    # it even before the window knows its frame.
+    centres_by_gravity = False
+    # X11: it maps a new window's frame in the corner of the screen and
+    # moves it to the window's place only afterwards, showing nothing
+    # there meanwhile (kwin_x11 with its compositor): the first picture is
+    # the frame at its first place after the map.
+    frame_placed_after_map = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
     # Who draws the title bars: the desktop, or the program itself.
@@ -360,6 +373,33 @@ class X11WindowManager(Desktop):
                 break
         raise CannotStart('%s did not start: %s' % (self.name, wm.log_tail()))
 
+    @contextlib.contextmanager
+    def held_back(self):
+        """The window manager stopped (SIGSTOP) while the block runs, as a
+        busy machine may keep it from running for a while: it answers
+        nothing and maps nothing until it runs again."""
+        names = [program for program in programs_of(self.command) if program != 'dbus-run-session']
+        stopped = []
+        for started in self.processes:
+            if started.name != self.name:
+                continue
+            for process in started.family():
+                try:
+                    if process.name() in names:
+                        process.suspend()
+                        stopped.append(process)
+                except psutil.Error:
+                    pass
+        assert stopped, '%s: no process of %s to hold back' % (self.name, ', '.join(names))
+        try:
+            yield
+        finally:
+            for process in stopped:
+                try:
+                    process.resume()
+                except psutil.Error:
+                    pass
+
     def is_ready(self):
         if self.ready == 'redirect':
             return self.screen.redirect_taken()
@@ -382,7 +422,7 @@ class X11WindowManager(Desktop):
         return self.screen.frame(window) if self.tells_frames else self.screen.outer_frame(window)
 
     def first_picture(self, window):
-        return self.screen.first_picture(window, self.tells_frames)
+        return self.screen.first_picture(window, self.tells_frames, self.frame_placed_after_map)
 
     def shown(self, app):
         return self.screen.window(MAIN_TITLE)

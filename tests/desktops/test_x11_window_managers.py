@@ -43,7 +43,7 @@ def test_first_picture_centred(desktop, app, which):
     now = wait_for('the frame of %s to stand still' % title, still, timeout=30)
     moves = desktop.first_picture(window)[1]
     area = screen.work_area()
-    if desktop.frame_before_map:
+    if desktop.frame_before_map or desktop.centres_by_gravity:
         expect(first.centred_in(area), desktop.name, '%s window in the first picture' % which,
                'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (first,))
         expect(now == first and not moves, desktop.name, '%s window after the first picture' % which,
@@ -52,6 +52,83 @@ def test_first_picture_centred(desktop, app, which):
         expect(now.centred_in(area) and len(moves) <= 1, desktop.name, '%s window once framed' % which,
                'its frame centred in the work area %s within 2 px, after one move at most' % (area,),
                'first %s, moves %s, now %s' % (first, moves, now))
+
+
+def placed_itself(screen):
+    """The program's main window, once the program has given it its first
+    place: WM_NORMAL_HINTS with a position of the program's asking."""
+    window = screen.window_named(MAIN_TITLE)
+    hints = screen.prop(window, 'WM_NORMAL_HINTS') if window is not None else None
+    return hints is not None and len(hints) > 0 and hints[0] & (USER_POSITION | PROGRAM_POSITION) and window
+
+
+# ICCCM's flags of a position in WM_NORMAL_HINTS.
+USER_POSITION, PROGRAM_POSITION = 1, 4
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.centres_by_gravity)
+def test_first_picture_centred_before_the_answer(desktop, launch):
+    """On a busy machine the window manager may answer the request for the
+    frame only once the window has been shown: here it is held back from
+    the program's start until the window has taken its place. The first
+    picture stands in the middle all the same, and the program waited
+    for nothing meanwhile."""
+    screen = desktop.screen
+    with desktop.held_back():
+        app = launch()
+        main = wait_for('the program to place its window while the window manager is held back',
+                        lambda: placed_itself(screen), seen=app.process.log_tail)
+    screen.watch(main)
+    first, _ = wait_for('the first picture of %s (its map and frame)' % MAIN_TITLE,
+                        lambda: desktop.first_picture(main)[0] and desktop.first_picture(main))
+    area = screen.work_area()
+    expect(first.centred_in(area), desktop.name, 'main window in the first picture, the answer held back',
+           'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (first,))
+    now = standing_still(desktop, main, MAIN_TITLE)
+    expect(now == first, desktop.name, 'main window after the first picture, the answer held back',
+           'the frame to stay at %s' % (first,), 'now %s' % (now,))
+
+
+def standing_still(desktop, window, title):
+    """The window's frame once it has stood still for a moment and a half."""
+    def still():
+        frame = desktop.frame(window)
+        return frame is not None and holds(lambda: desktop.frame(window) == frame, 1.5) and frame
+
+    return wait_for('the frame of %s to stand still' % title, still, timeout=30)
+
+
+# How often a test starts the program, and opens the About window in each.
+STARTS, OPENINGS = 5, 2
+
+
+@on_x11
+def test_centred_on_every_start(desktop, launch):
+    """Started again and again, the main window ends with its frame in the
+    middle of the work area, and so does the About window at each opening.
+    A window manager that shows a window before it has moved the frame to
+    the place asked (kwin_x11) must not make the window reckon its place
+    from the frame's passing place: moved by the whole way from where it
+    already stood, it landed twice as far, in the bottom-right corner, on
+    some starts and not on others."""
+    screen = desktop.screen
+    for start in range(STARTS):
+        app = launch()
+        main = desktop.wait_shown(app)
+        area = screen.work_area()
+        now = standing_still(desktop, main, MAIN_TITLE)
+        expect(now.centred_in(area), desktop.name, 'main window of start %d' % (start + 1),
+               'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (now,))
+        for opening in range(OPENINGS):
+            about = desktop.open_about(app)
+            now = standing_still(desktop, about, ABOUT_TITLE)
+            expect(now.centred_in(area), desktop.name, 'About window of start %d, opening %d' % (
+                start + 1, opening + 1), 'its frame centred in the work area %s within 2 px' % (area,),
+                'frame %s' % (now,))
+            desktop.key('Escape')
+            wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+        app.stop()
+        wait_for('the window of start %d gone' % (start + 1), lambda: not screen.viewable(main))
 
 
 @on_x11

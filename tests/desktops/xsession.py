@@ -185,6 +185,13 @@ class XSession:
                 return window
         return None
 
+    def window_named(self, title):
+        """The window of that exact title, mapped or not."""
+        for window in self._walk(self.root, 3):
+            if self.title(window) == title:
+                return window
+        return None
+
     def viewable(self, window):
         attributes = _gone(window.get_attributes)
         return attributes is not None and attributes.map_state == X.IsViewable
@@ -263,12 +270,14 @@ class XSession:
                     entry['picture'] = self.pixels()
         return self
 
-    def first_picture(self, window, extents=True):
+    def first_picture(self, window, extents=True, placed_after_map=False):
         """The window's frame at the moment its top-level window first
         mapped, from the MapNotify event: where the frame stood then
         (from the structure events before it), the client's place inside
         the frame, and the frame extents (without them, the top-level
-        window with its border). Also the frame's moves since."""
+        window with its border). Also the frame's moves since. Where the
+        window manager maps the frame first and places it after, the
+        first picture is the frame at its first place after the map."""
         self.pump()
         toplevel = self.toplevel_of(window)
         if toplevel is None or toplevel.id not in self.toplevels:
@@ -276,23 +285,30 @@ class XSession:
         entry = self.toplevels[toplevel.id]
         if 'mapped' not in entry:
             return None, []
-        if not extents:
-            geometry = _gone(toplevel.get_geometry)
-            if geometry is None:
+        mapped, moves = entry['mapped'][:2], list(entry['moves'])
+        if placed_after_map:
+            if not moves:
                 return None, []
-            border = geometry.border_width
-            fx, fy, fw, fh = entry['mapped']
-            return Frame(fx, fy, fw + 2 * border, fh + 2 * border), list(entry['moves'])
+            mapped, moves = moves[0], moves[1:]
+        geometry = _gone(toplevel.get_geometry)
+        if geometry is None:
+            return None, []
+        border = geometry.border_width
+        if not extents:
+            _, _, fw, fh = entry['mapped']
+            return Frame(mapped[0], mapped[1], fw + 2 * border, fh + 2 * border), moves
         extents = self.extents(window)
-        geometry = _gone(window.get_geometry)
+        client = _gone(window.get_geometry)
         inside = _gone(lambda: window.translate_coords(toplevel, 0, 0))
-        if extents is None or geometry is None or inside is None:
+        if extents is None or client is None or inside is None:
             return None, []
         left, right, top, bottom = extents
-        fx, fy = entry['mapped'][:2]
+        # A child of the root stands where its border begins; the client's
+        # place inside it is counted from inside the border.
+        fx, fy = mapped[0] + border, mapped[1] + border
         return (Frame(fx - inside.x - left, fy - inside.y - top,
-                      geometry.width + left + right, geometry.height + top + bottom),
-                list(entry['moves']))
+                      client.width + left + right, client.height + top + bottom),
+                moves)
 
     def first_screen(self, window):
         """The screen's pixels as they were when the window's frame first

@@ -9,3 +9,4 @@ COST = 70
 
 class Desktop(X11WindowManager):
     command = ('dbus-run-session', '--', 'metacity', '--no-composite')
+    centres_by_gravity = True

@@ -1,0 +1,19 @@
+"""KDE's KWin 5.27 on X11 with its Breeze title bars and its compositor, as
+Debian 12's Plasma session runs it (kwin_x11 alone: plasmashell, the
+panel and desktop, is not installed by the suite, which needs neither,
+and was not tried). It does not list _NET_REQUEST_FRAME_EXTENTS, so the
+first window learns its frame only once shown, and moves once. It maps a
+new window's frame in the corner of the screen and moves it to the place
+asked only afterwards (its compositor paints nothing meanwhile): a window
+that reads its frame in between finds it in the corner."""
+from kinds import X11WindowManager
+
+PACKAGES = 'kwin-x11 kwin-style-breeze dbus-daemon'
+COST = 70
+
+
+class Desktop(X11WindowManager):
+    command = ('dbus-run-session', '--', 'kwin_x11')
+    frame_before_map = False
+    frame_placed_after_map = True
+    config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}
