@@ -5,7 +5,11 @@ and was not tried). It does not list _NET_REQUEST_FRAME_EXTENTS, so the
 first window learns its frame only once shown, and moves once. It maps a
 new window's frame in the corner of the screen and moves it to the place
 asked only afterwards (its compositor paints nothing meanwhile): a window
-that reads its frame in between finds it in the corner."""
+that reads its frame in between finds it in the corner. A click on the
+main window while the About window blocks it leaves the keyboard on the
+main window (no request to activate the About window reaches the root
+afterwards, from this program or from the one before the record); Esc and
+Enter reach the About window through the program's relay of them."""
 from kinds import X11WindowManager
 
 PACKAGES = 'kwin-x11 kwin-style-breeze dbus-daemon'
@@ -16,4 +20,5 @@ class Desktop(X11WindowManager):
     command = ('dbus-run-session', '--', 'kwin_x11')
     frame_before_map = False
     frame_placed_after_map = True
+    grants_activation = False
     config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}
