@@ -151,12 +151,13 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
 void DesktopWindow::AfterShow()
 {
     WatchNativeWindow();
-    // Qt's show has written its hints and mapped the window while the
-    // server was held: the centre gravity goes in before the window
-    // manager reads them.
+    // Qt's show has written its hints with static gravity just before the
+    // map: the centre gravity goes in right after them. A window manager
+    // slow enough to have left the frame request unanswered reads them
+    // later still; one that reads Qt's first has the window placed as
+    // before, and settled once it is on the screen.
     if (std::exchange(m_centreGravity, false) && m_watched)
         DeclareCentreGravity(*m_watched);
-    ReleaseServer();
     // New window flags make a new native window, with Qt's hints on it.
     DeclareFunctions();
     if (OnWayland() && m_window.windowHandle()) {
@@ -205,12 +206,6 @@ void DesktopWindow::MoveClientTo(const QPoint &client)
     m_window.move(client - (m_window.geometry().topLeft() - m_window.pos()));
     if (unasked && OnX11() && m_watched)
         MoveX11Client(*m_watched, client);
-}
-
-void DesktopWindow::ReleaseServer()
-{
-    if (std::exchange(m_serverHeld, false))
-        ReleaseX11Server();
 }
 
 void DesktopWindow::Shown()
@@ -339,16 +334,6 @@ bool DesktopWindow::eventFilter(QObject *watched, QEvent *event)
     // themselves (X11WindowWatch), which Qt reports only in part.
     if (watched == m_watched && event->type() == QEvent::WindowStateChange && event->spontaneous() && !OnX11())
         DesktopSetState(m_watched->windowStates());
-    // Qt sends the show to the native window just before it writes the
-    // window's hints and maps it; from here to AfterShow the window
-    // manager reads nothing of the window, so that the centre gravity
-    // written after Qt's hints is the first it reads. Released at the
-    // latest when the program next waits for events.
-    if (watched == m_watched && event->type() == QEvent::Show && m_centreGravity && !m_serverHeld) {
-        HoldX11Server();
-        m_serverHeld = true;
-        QTimer::singleShot(0, this, &DesktopWindow::ReleaseServer);
-    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -86,8 +86,6 @@ private:
     void PlaceOnScreen(const QMargins &frame);
     // Places the window so that its client area stands there on the screen.
     void MoveClientTo(const QPoint &client);
-    // Lets the X server serve the window manager again.
-    void ReleaseServer();
     // The frame as Qt knows it so far: none before the window manager has
     // told it.
     QMargins KnownFrame() const;
@@ -121,10 +119,8 @@ private:
     // Whether it has waited for the window manager to finish a move it
     // found the window in.
     bool m_moveAwaited = false;
-    // Whether the first show asks for the middle with centre gravity, and
-    // whether the X server is held for it meanwhile.
+    // Whether the first show asks for the middle with centre gravity.
     bool m_centreGravity = false;
-    bool m_serverHeld = false;
     QTimer *m_frameWait = nullptr;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;

@@ -65,20 +65,4 @@ void MoveX11Client(QWindow &window, const QPoint &client)
     xcb_flush(connection);
 }
 
-void HoldX11Server()
-{
-    if (xcb_connection_t *connection = X11Connection()) {
-        xcb_grab_server(connection);
-        xcb_flush(connection);
-    }
-}
-
-void ReleaseX11Server()
-{
-    if (xcb_connection_t *connection = X11Connection()) {
-        xcb_ungrab_server(connection);
-        xcb_flush(connection);
-    }
-}
-
 } // namespace runtime

@@ -18,9 +18,11 @@ namespace runtime {
 //
 // The hints are read by the window manager when it takes the window on,
 // at the map: the gravity goes in right after Qt's show has written its
-// own, while the X server is held (HoldX11Server) so that the window
-// manager reads none of the hints in between. Nothing where the display
-// is not X11.
+// own. Holding the X server between the two would make sure the window
+// manager reads only the second, but the show does more than write and
+// map, and on a busy machine, held through it, the window stayed unframed
+// and unpainted for tens of seconds. Nothing where the display is not
+// X11.
 void DeclareCentreGravity(QWindow &window);
 
 // Asks the window manager to move the window so that its client area
@@ -28,11 +30,5 @@ void DeclareCentreGravity(QWindow &window);
 // window whose place Qt already believes is that one, while the window
 // manager has put it elsewhere and Qt has yet to hear of it.
 void MoveX11Client(QWindow &window, const QPoint &client);
-
-// Holds every other client of the X server, the window manager included,
-// until ReleaseX11Server: for the few requests of a show only, which wait
-// on nothing but the server itself.
-void HoldX11Server();
-void ReleaseX11Server();
 
 } // namespace runtime

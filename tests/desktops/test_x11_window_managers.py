@@ -5,6 +5,7 @@ keeping the keyboard, and a window destroyed from outside."""
 import pytest
 
 from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, excursions
+from processes import cpu_ticks
 from waiting import expect, holds, wait_for
 
 on_x11 = pytest.mark.where(lambda desktop: desktop.kind == 'x11')
@@ -62,6 +63,12 @@ def placed_itself(screen):
     return hints is not None and len(hints) > 0 and hints[0] & (USER_POSITION | PROGRAM_POSITION) and window
 
 
+def at_rest(pid, seconds=0.5):
+    """Whether the process uses no CPU time for a while."""
+    ticks = cpu_ticks(pid)
+    return holds(lambda: cpu_ticks(pid) == ticks, seconds)
+
+
 # ICCCM's flags of a position in WM_NORMAL_HINTS.
 USER_POSITION, PROGRAM_POSITION = 1, 4
 
@@ -78,6 +85,9 @@ def test_first_picture_centred_before_the_answer(desktop, launch):
         app = launch()
         main = wait_for('the program to place its window while the window manager is held back',
                         lambda: placed_itself(screen), seen=app.process.log_tail)
+        # And done with its show: the program at rest for half a second.
+        wait_for('the program to be at rest after its show',
+                 lambda: at_rest(app.pid), seen=app.process.log_tail)
     screen.watch(main)
     first, _ = wait_for('the first picture of %s (its map and frame)' % MAIN_TITLE,
                         lambda: desktop.first_picture(main)[0] and desktop.first_picture(main))

@@ -12,7 +12,6 @@ COST = 70
 
 class Desktop(X11WindowManager):
     command = ('fluxbox',)
-    centres_by_gravity = True
     frame_before_map = False
     config = {'home/.fluxbox/overlay': 'background: none\n'}
     differences = {
