@@ -20,8 +20,8 @@ namespace runtime {
 // at the map: the gravity goes in right after Qt's show has written its
 // own. Holding the X server between the two would make sure the window
 // manager reads only the second, but the show does more than write and
-// map, and on a busy machine, held through it, the window stayed unframed
-// and unpainted for tens of seconds. Nothing where the display is not
+// map, and anything in it that waited on another X client would wait
+// for as long as the server is held. Nothing where the display is not
 // X11.
 void DeclareCentreGravity(QWindow &window);
 
