@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void frameAskedOnlyWhereListed();
     void keyboardComesBackAfterAbout();
     void windowDestroyedFromOutside();
+    void drawWithoutItsLibrary();
     void aboutOpenedWhileNoWindowIsActive();
     void sessionEnd();
     void loadsNoPluginItDoesNotUse();
@@ -638,6 +640,41 @@ void TestX11Session::windowDestroyedFromOutside()
     QVERIFY2(velmora.waitForFinished(10000), "the program went on without its window");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::drawWithoutItsLibrary()
+{
+    // A broken installation: the cryptographic library the draw needs is
+    // there under its name but cannot be loaded. The window still opens
+    // (the library is loaded on the first draw); the first Play shows the
+    // runtime's message for a fatal error, a window the user sees even
+    // when started from the menu, and the program ends with status 1
+    // once it is read, instead of aborting.
+    QTemporaryDir libraries;
+    QVERIFY(libraries.isValid());
+    QFile broken(libraries.filePath(QStringLiteral(VELMORA_SODIUM_SONAME)));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library\n");
+    broken.close();
+
+    QProcess velmora;
+    StartOnDisplay(velmora, {{QStringLiteral("LD_LIBRARY_PATH"), libraries.path()}});
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_o);
+    // The message box bears the program's title, as the main window does.
+    const Window message = WaitForMap(kMainTitle, 10000);
+    QVERIFY2(message, "the first Play showed no message");
+    QVERIFY2(velmora.state() == QProcess::Running, "the program ended before the message was read");
+    XSetInputFocus(m_display, message, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Press(XK_Return);
+    QVERIFY2(velmora.waitForFinished(10000), "the program went on after the message");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 1);
 }
 
 void TestX11Session::aboutOpenedWhileNoWindowIsActive()
