@@ -49,6 +49,13 @@ NOT_ANSWERED = ('org.freedesktop.DBus.Error.NoReply', 'org.freedesktop.DBus.Erro
                 'org.freedesktop.DBus.Error.NameHasNoOwner', 'org.freedesktop.DBus.Error.Disconnected',
                 'org.freedesktop.DBus.Error.Timeout', 'org.freedesktop.DBus.Error.TimedOut')
 
+# AT-SPI's edits, which no object here offers (a locked box offers none),
+# and so none describes: a client may try them all the same.
+EDITS = {'SetTextContents': 's', 'InsertText': 'isi', 'CopyText': 'ii', 'CutText': 'ii', 'DeleteText': 'ii',
+         'PasteText': 'i',
+         '__out__': {'SetTextContents': 'b', 'InsertText': 'b', 'CopyText': '', 'CutText': 'b', 'DeleteText': 'b',
+                     'PasteText': 'b'}}
+
 BOUNDARIES = {
     'i': [INT_MIN, INT_MIN + 1, -2, -1, 0, 1, 2, 3, 48, 49, 50, INT_MAX - 1, INT_MAX],
     'u': [0, 1, 2, 3, 4, 6, 7, 2 ** 31, UINT_MAX],
@@ -289,7 +296,8 @@ def test_every_call_answered(atspi):
         # The interfaces an object may be asked about though it does not
         # offer them: a client cannot know before it asks.
         asked = dict(methods)
-        for other in (TEXT, EDITABLE, COMPONENT, ACTION):
+        asked.setdefault(EDITABLE, EDITS)
+        for other in (TEXT, COMPONENT, ACTION):
             for _, _, _, their, _ in program.objects:
                 if other in their and other not in asked:
                     asked[other] = their[other]
@@ -309,6 +317,12 @@ def test_every_call_answered(atspi):
                         DEADLINE_MS // 1000), '%s; the program %s' % (answer, alive(app, bus, path) or 'runs'))
                     if kind == 'reply' and call_signature == signature and interface in listed:
                         expect(got == '(%s)' % out, 'atspi', said, 'an answer of kind (%s)' % out, got)
+                    if interface not in listed and interface not in (EDITABLE, PROPERTIES,
+                                                                     'org.freedesktop.DBus.Introspectable'):
+                        expect(kind == 'error', 'atspi', said, 'a D-Bus error: the object offers no %s' % interface,
+                               '%s %s' % (kind, answer))
+                    if kind == 'reply' and interface == EDITABLE:
+                        expect(answer in ((), (False,)), 'atspi', said, 'no edit taken', answer)
                     failure = alive(app, bus, path)
                     expect(failure is None, 'atspi', 'after ' + said, 'the program running and answering', failure)
                     if path in program.texts:
