@@ -279,15 +279,9 @@ def alive(app, bus, path):
     return None if kind == 'reply' else 'it answers no more (%s %s)' % (kind, answer)
 
 
-def test_every_call_answered(atspi):
-    """Every method of every interface each kind of object offers, with
-    boundary, random and wrongly typed arguments: each call answered in
-    time with a reply of the method's kind or a D-Bus error; the program
-    alive and its text unchanged after each call."""
-    app, bus, program = atspi
-    rng = random.Random(SEED)
-    objects = program.kinds()
-    expect(len(objects) >= 6, 'atspi', 'the walk of the program', 'objects of every kind', len(objects))
+def fuzz(app, bus, program, objects, rng):
+    """Calls every method of every interface on each object, as the test
+    below says; returns the number of calls."""
     calls = 0
     for path, role, name, methods, listed in objects:
         interfaces = dict((interface, 0) for interface in methods)
@@ -332,7 +326,50 @@ def test_every_call_answered(atspi):
         now = program.texts_now()
         changed = {path: (program.texts[path], text) for path, text in now.items() if text != program.texts[path]}
         expect(not changed, 'atspi', 'after the calls on %s %r' % (role, name), 'every box as before', changed)
+    return calls
+
+
+def test_every_call_answered(atspi):
+    """Every method of every interface each kind of object offers, with
+    boundary, random and wrongly typed arguments: each call answered in
+    time with a reply of the method's kind or a D-Bus error; the program
+    alive and its text unchanged after each call."""
+    app, bus, program = atspi
+    objects = program.kinds()
+    expect(len(objects) >= 6, 'atspi', 'the walk of the program', 'objects of every kind', len(objects))
+    calls = fuzz(app, bus, program, objects, random.Random(SEED))
     print('atspi: %d calls on %d objects' % (calls, len(objects)))
+
+
+def test_every_call_answered_about(atspi):
+    """The same of the kinds of object the About window adds (the dialog,
+    its picture, its link), while it stands over the main window."""
+    app, bus, program = atspi
+    about = find(program, 'push button', 'Hakkında...')
+    actions = bus.value(about, ACTION, 'GetActions')[0]
+    bus.value(about, ACTION, 'DoAction', 'i', ([a[0] for a in actions].index('Press'),))
+    from waiting import wait_for
+
+    def dialog():
+        for _, child in bus.value(ROOT, ACCESSIBLE, 'GetChildren')[0]:
+            if bus.value(child, ACCESSIBLE, 'GetRoleName')[0] == 'dialog':
+                return child
+        return None
+
+    path = wait_for('the About window on the accessibility bus', dialog)
+    seen = {(entry[1], tuple(sorted(entry[4]))) for entry in program.objects}
+    first = len(program.objects)
+    program.walk(path)
+    added = []
+    for entry in program.objects[first:]:
+        kind = (entry[1], tuple(sorted(entry[4])))
+        if kind not in seen:
+            seen.add(kind)
+            added.append(entry)
+    expect({'dialog', 'link', 'graphic'} <= {entry[1] for entry in added}, 'atspi', 'the walk of About',
+           'a dialog, a link and a picture', [entry[1] for entry in added])
+    calls = fuzz(app, bus, program, added, random.Random(SEED + 1))
+    print('atspi: %d calls on %d objects of About' % (calls, len(added)))
 
 
 def find(program, role, name=None):
