@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QHash>
+#include <QThread>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qspiaccessiblebridge_p.h>
@@ -660,6 +661,13 @@ bool AtspiGate::handleMessage(const QDBusMessage &message, const QDBusConnection
 {
     // Qt's D-Bus thread hands each call to the main thread, where the gate
     // lives (it was made there): the objects are read where the widgets are.
+    // Should a call ever come on another thread, it is refused rather than
+    // read beside the widgets.
+    if (QThread::currentThread() != thread()) {
+        connection.send(message.createErrorReply(QDBusError::Failed,
+                                                 QStringLiteral("asked off the program's main thread")));
+        return true;
+    }
     if (const std::optional<QDBusMessage> answer = Answer(message, connection.baseService())) {
         connection.send(*answer);
         return true;
