@@ -149,6 +149,10 @@ def values_of(code, rng, row=None):
         return variant(inner, values_of(inner, rng, row))
     if code == 'o':
         return ROOT
+    if code.startswith('('):
+        return tuple(values_of(part, rng, row) for part in single_types(code[1:-1]))
+    if code.startswith('a'):
+        return {} if code.startswith('a{') else []
     if code not in BOUNDARIES:
         return None
     choices = BOUNDARIES[code]
@@ -167,8 +171,10 @@ def argument_rows(interface, method, signature, rng, interfaces):
     """The rows a method is called with: (signature, arguments)."""
     types = single_types(signature)
     rows = []
-    if any(values_of(code, rng, 0) is None for code in types):
-        return rows
+    if any(value is None or (isinstance(value, tuple) and None in value)
+           for value in (values_of(code, rng, 0) for code in types)):
+        # A type the fuzz makes no values of: the wrong kinds alone.
+        return [('', []), ('s', ['extra'])]
     widest = max([len(BOUNDARIES.get(code, [None])) for code in types] + [1])
     for row in range(widest):
         rows.append([values_of(code, rng, row) for code in types])
@@ -370,6 +376,38 @@ def test_every_call_answered_about(atspi):
            'a dialog, a link and a picture', [entry[1] for entry in added])
     calls = fuzz(app, bus, program, added, random.Random(SEED + 1))
     print('atspi: %d calls on %d objects of About' % (calls, len(added)))
+
+
+def test_bridge_services_answered(atspi):
+    """The other objects Qt's bridge keeps on the bus, its cache and its
+    device-event controller, and the paths above the objects: every
+    method, with every row of arguments, answered in time by a reply or a
+    D-Bus error, the program alive after each."""
+    app, bus, _ = atspi
+    rng = random.Random(SEED + 2)
+    calls = 0
+    for path in ('/', '/org/a11y/atspi', '/org/a11y/atspi/accessible', '/org/a11y/atspi/cache',
+                 '/org/a11y/atspi/registry/deviceeventcontroller', '/org/a11y/atspi/accessible/0',
+                 '/org/a11y/atspi/accessible/root/1'):
+        kind, answer, _ = bus.call(path, "org.freedesktop.DBus.Introspectable", "Introspect")
+        expect(kind != 'unanswered', 'atspi', 'Introspect of %s' % path, 'an answer or a D-Bus error', answer)
+        interfaces = []
+        if kind == 'reply':
+            interfaces = ElementTree.fromstring(answer[0]).findall('interface')
+        for interface in interfaces:
+            name = interface.get('name')
+            for method in interface.findall('method'):
+                signature = ''.join(arg.get('type') for arg in method.findall('arg')
+                                    if arg.get('direction', 'in') == 'in')
+                for call_signature, arguments in argument_rows(name, method.get('name'), signature, rng, {}):
+                    kind, answer, _ = bus.call(path, name, method.get('name'), call_signature, arguments)
+                    calls += 1
+                    said = '%s.%s(%s) on %s' % (name, method.get('name'), ', '.join(repr(a)[:40] for a in arguments),
+                                               path)
+                    expect(kind != 'unanswered', 'atspi', said, 'an answer or a D-Bus error', answer)
+                    failure = alive(app, bus, ROOT)
+                    expect(failure is None, 'atspi', 'after ' + said, 'the program running and answering', failure)
+    expect(calls > 0, 'atspi', 'the bridge\'s other objects', 'methods to call', calls)
 
 
 def find(program, role, name=None):
