@@ -273,7 +273,8 @@ def atspi(desktop, launch):
     wait_for('the program on the accessibility bus', bus.find_program, seen=app.process.log_tail)
     program = Program(bus)
     program.walk(ROOT)
-    return app, bus, program
+    yield app, bus, program
+    bus.connection.close_sync(None)
 
 
 def alive(app, bus, path):
