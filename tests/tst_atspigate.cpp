@@ -9,6 +9,7 @@
 #include "atspigate.h"
 #include "form1.h"
 #include "hangguard.h"
+#include "whileaboutopen.h"
 
 #include <QAccessible>
 #include <QDBusError>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void extentsInEachFrame();
     void editsRefusedWhereNothingIsEdited_data();
     void editsRefusedWhereNothingIsEdited();
+    void caretStaysBehindAModalWindow_data();
+    void caretStaysBehindAModalWindow();
 
 private:
     QWidget *Control(const QString &name) const;
@@ -346,6 +349,42 @@ void TestAtspiGate::editsRefusedWhereNothingIsEdited()
     QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
     QCOMPARE(answer->arguments(), QVariantList{false});
     QCOMPARE(object->text(QAccessible::Value), before);
+}
+
+void TestAtspiGate::caretStaysBehindAModalWindow_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments");
+
+    QTest::addRow("caret") << "SetCaretOffset" << QVariantList{0};
+    QTest::addRow("selection") << "SetSelection" << QVariantList{0, 0, 1};
+    QTest::addRow("another selection") << "AddSelection" << QVariantList{0, 1};
+    QTest::addRow("no selection") << "RemoveSelection" << QVariantList{0};
+}
+
+void TestAtspiGate::caretStaysBehindAModalWindow()
+{
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+
+    // The box showing 16, its caret at its end and nothing selected; behind
+    // the About window it is not moved, and says so.
+    TextBox &box = m_form->BoardBox(16);
+    box.setCursorPosition(2);
+    std::optional<QDBusMessage> answer;
+    int caret = -1;
+    bool selected = true;
+    WhileAboutOpen(*m_form, [&](frmAbout &) {
+        answer = AtspiGate::Answer(Call(PathOf(&box), QStringLiteral("org.a11y.atspi.Text"), method, arguments),
+                                   kService);
+        caret = box.cursorPosition();
+        selected = box.hasSelectedText();
+    });
+    QVERIFY(answer);
+    QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(answer->arguments(), QVariantList{false});
+    QCOMPARE(caret, 2);
+    QVERIFY(!selected);
 }
 
 QTEST_MAIN(TestAtspiGate)

@@ -435,6 +435,15 @@ std::optional<QDBusMessage> AnswerText(QAccessibleInterface *object, const QDBus
     const QVariantList arguments = call.arguments();
     const int count = text->characterCount();
 
+    if (method == QLatin1String("SetCaretOffset") || method == QLatin1String("SetSelection")
+        || method == QLatin1String("AddSelection") || method == QLatin1String("RemoveSelection")) {
+        // Behind a modal window the caret and the selection stay where they
+        // are (AccessibleTextBox), and the answer says so: Qt 6.4 answered
+        // True.
+        if (object->state().disabled)
+            return Reply(call, {false});
+        return std::nullopt;
+    }
     if (method == QLatin1String("GetTextBeforeOffset") || method == QLatin1String("GetTextAtOffset")
         || method == QLatin1String("GetTextAfterOffset")) {
         const uint boundary = arguments.at(1).toUInt();
