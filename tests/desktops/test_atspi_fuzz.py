@@ -26,9 +26,8 @@ RANDOM_ROWS = 4
 # 49 board boxes are one kind, and calling two of them says as much as
 # calling all.
 PER_KIND = 2
-# A call that has not been answered by then hangs the program: a busy
-# machine (a sanitizer build beside others) answers a call in well under a
-# second.
+# A call not answered within this counts as a hang: even a busy machine (a
+# sanitizer build beside others) answers one in well under a second.
 DEADLINE_MS = 15000
 
 INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
