@@ -2,6 +2,7 @@
 
 #include "accessiblecontrol.h"
 #include "accessibletextbox.h"
+#include "atspigate.h"
 #include "announcer.h"
 #include "commandbutton.h"
 #include "form.h"
@@ -205,6 +206,7 @@ void InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(Factory), true);
     Q_UNUSED(installed)
+    AtspiGate::Install();
 }
 
 } // namespace runtime
