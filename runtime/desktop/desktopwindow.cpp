@@ -98,6 +98,8 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     DeclareFunctions();
     if (OnX11() && !m_client.ShowsInTaskbar())
         DeclareX11SkipTaskbar(*m_window.windowHandle());
+    if (OnX11())
+        DeclareX11WindowType(*m_window.windowHandle(), m_client.IsDialog());
     // Only a desktop stacks windows by their owners; Qt's offscreen
     // platform, which has none, would leave an owned window inactive.
     if (owner && !OnOffscreen())
