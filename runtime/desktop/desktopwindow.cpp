@@ -1,6 +1,7 @@
 #include "desktopwindow.h"
 
 #include "desktopclient.h"
+#include "waylanddecoration.h"
 #include "waylandsize.h"
 #include "x11focus.h"
 #include "x11frame.h"
@@ -101,8 +102,12 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     if (OnX11())
         DeclareX11WindowType(*m_window.windowHandle(), m_client.IsDialog());
     // Only a desktop stacks windows by their owners; Qt's offscreen
-    // platform, which has none, would leave an owned window inactive.
-    if (owner && !OnOffscreen())
+    // platform, which has none, would leave an owned window inactive. A
+    // window that opens in the middle of the screen names no owner to a
+    // compositor that would place it over its owner instead (KWin): it
+    // stays the one that takes the keyboard, as Activated has it.
+    const bool placedOverOwner = OnWayland() && m_client.CentredAtStart() && CompositorPlacesOwnedWindowsOverOwner();
+    if (owner && !OnOffscreen() && !placedOverOwner)
         m_window.windowHandle()->setTransientParent(owner->windowHandle());
     // A Wayland compositor places windows itself.
     if (!first || OnWayland() || !m_client.CentredAtStart())
