@@ -331,6 +331,11 @@ void DesktopWindow::AskBack(Qt::WindowStates imposed)
     // Asked in EWMH's own terms rather than through Qt, whose idea of the
     // window's state may be behind the window manager's (see x11state.h).
     AskToLeaveStates(*m_watched, imposed);
+    // A modal window back from minimised takes the keyboard again: KWin
+    // leaves it on none of the program's windows, and the blocked window
+    // could not take it.
+    if (imposed & Qt::WindowMinimized)
+        m_window.activateWindow();
     m_answerWait->disconnect();
     connect(m_answerWait, &QTimer::timeout, this, [this, imposed] { AnswerAwaited(imposed); });
     m_answerWait->start(kStateAnswerWait);

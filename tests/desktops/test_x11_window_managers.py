@@ -199,6 +199,23 @@ def test_about_owned_and_modal(desktop, app):
            'WM_STATE %s' % screen.prop(about, 'WM_STATE'))
 
 
+@speaking_ewmh
+def test_about_back_from_minimised_with_keyboard(desktop, app):
+    """Minimised as a taskbar or a drawn Minimize does, the About window
+    comes straight back with the keyboard: Esc closes it, and nothing else
+    need be clicked first (KWin left the keyboard on no window)."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
+    screen.minimise(about)
+    wait_for('the About window back, with the keyboard', lambda: holds(
+        lambda: screen.viewable(about) and desktop.keyboard_on_about(app, about), 1.0), timeout=30,
+        seen=lambda: 'viewable %s, %s' % (screen.viewable(about), desktop.keyboard_seen(app)))
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+
+
 def plays_after_about(desktop, app, what):
     """Once the About window has gone, the program runs on and the main
     window takes the keys: Alt+O plays (a key pressed in the instant the
