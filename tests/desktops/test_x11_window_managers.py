@@ -55,6 +55,37 @@ def test_first_picture_centred(desktop, app, which):
                'first %s, moves %s, now %s' % (first, moves, now))
 
 
+@speaking_ewmh
+def test_about_centred_after_main_moved(desktop, app):
+    """The About window opens in the middle of the work area whatever the
+    main window's place: moved by a pager 200 pixels left and 150 up, the
+    main window leaves the About window there (a window manager that
+    places a dialog over its owner would put it elsewhere)."""
+    screen = desktop.screen
+    if '_NET_MOVERESIZE_WINDOW' not in screen.supported():
+        pytest.skip('it takes no move request from a pager')
+    home = wait_for('the main window to stand still', lambda: (lambda f: f and holds(
+        lambda: desktop.frame(app.main) == f, 1.0) and f)(desktop.frame(app.main)))
+    x, y = home[0] - 200, home[1] - 150
+    # x and y given, as a pager asks (source 2), for the frame's top left
+    # corner (static gravity places the client; north-west the frame).
+    screen.client_message(app.main, '_NET_MOVERESIZE_WINDOW', [1 | (1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0])
+    wait_for('the main window moved away from the middle', lambda: (lambda f: f is not None and f[:2] != home[:2]
+                                                                    and f)(desktop.frame(app.main)),
+             timeout=30, seen=lambda: desktop.frame(app.main))
+    about = desktop.open_about(app)
+
+    def still():
+        frame = desktop.frame(about)
+        return frame is not None and holds(lambda: desktop.frame(about) == frame, 1.5) and frame
+
+    now = wait_for('the frame of the About window to stand still', still, timeout=30)
+    area = screen.work_area()
+    expect(now.centred_in(area), desktop.name, 'About window after the main window moved to %s'
+           % (desktop.frame(app.main),), 'its frame centred in the work area %s within 2 px' % (area,),
+           'frame %s' % (now,))
+
+
 @on_x11
 def test_about_has_keyboard(desktop, app):
     """Alt+H gives the About window the keyboard, and it stands over its
