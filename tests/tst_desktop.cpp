@@ -59,6 +59,8 @@ private Q_SLOTS:
     void cleanup();
 
     void closeRequestsAreRefused();
+    void desktopCloseUnloadsAbout_data();
+    void desktopCloseUnloadsAbout();
     void desktopStatesAreAskedBack_data();
     void desktopStatesAreAskedBack();
     void imposedSizeKeepsTheDesign();
@@ -96,23 +98,57 @@ void TestDesktop::cleanup()
 void TestDesktop::closeRequestsAreRefused()
 {
     // The desktop's close (Alt+F4, a close button a window manager draws
-    // anyway) reaches the window as a close request.
+    // anyway) reaches the window as a close request; the main window has
+    // given up its Close item.
+    QVERIFY(!Desktop::handleCloseEvent<Now>(m_form->windowHandle()));
+    QVERIFY(m_form->isVisible());
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
-
-    bool closed = true;
-    bool stillModal = false;
-    WhileAboutOpen([&](frmAbout &about) {
-        closed = about.close();
-        QApplication::processEvents();
-        stillModal = about.isVisible() && QApplication::activeModalWidget() == &about;
-    });
-    QVERIFY(!closed);
-    QVERIFY(stillModal);
 
     // With its Close item back, the window lets the desktop close it.
     GetSystemMenu(m_form->hWnd(), True);
     QVERIFY(m_form->close());
+}
+
+void TestDesktop::desktopCloseUnloadsAbout_data()
+{
+    QTest::addColumn<bool>("fromDesktop");
+
+    // The window manager's close (WM_DELETE_WINDOW: its Close button,
+    // Alt+F4, a task bar's Close) comes through the platform; a close the
+    // window's own title bar asks for comes from the window itself.
+    QTest::addRow("window manager's close") << true;
+    QTest::addRow("close asked by the window") << false;
+}
+
+void TestDesktop::desktopCloseUnloadsAbout()
+{
+    QFETCH(bool, fromDesktop);
+
+    // The About window's menu, of a fixed dialog frame, has no item at
+    // the position its load deletes: it keeps its Close, and the desktop's
+    // close unloads it as OK does.
+    bool offered = false, closed = false, visibleAfter = true;
+    QPointer<frmAbout> dialog;
+    WhileAboutOpen([&](frmAbout &about) {
+        dialog = &about;
+        offered = about.OffersClose() && (about.windowFlags() & Qt::WindowCloseButtonHint);
+        closed = fromDesktop ? Desktop::handleCloseEvent<Now>(about.windowHandle()) : about.close();
+        visibleAfter = about.isVisible();
+    });
+    QVERIFY(offered);
+    QVERIFY(closed);
+    QVERIFY(!visibleAfter);
+    // Command2_Click has returned: the main window takes input, and the
+    // dialog is unloaded, to be loaded afresh at the next opening.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(m_form->Text3->Text(), QStringLiteral("1"));
+    // The main window has not got its Close back with it.
+    QVERIFY(!m_form->close());
+    QVERIFY(m_form->isVisible());
 }
 
 void TestDesktop::desktopStatesAreAskedBack_data()
@@ -337,7 +373,7 @@ void TestDesktop::titleBarOffersOnlyTheWindowsButtons_data()
     QTest::addColumn<bool>("close");
 
     QTest::addRow("main window") << true << false << false;
-    QTest::addRow("About window") << false << false << false;
+    QTest::addRow("About window") << false << false << true;
     QTest::addRow("all three") << true << true << true;
 }
 

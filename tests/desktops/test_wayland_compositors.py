@@ -2,7 +2,8 @@
 log (WAYLAND_DEBUG=client) and the screen the nested compositor shows:
 what it tells the compositor of its size, the compositor's maximise and
 full screen refused, its own title bar dragged, the modal About window
-closed from the keyboard after a click on the main window; sway floating
+closed from the keyboard after a click on the main window and from its
+own title bar's Close; sway floating
 it (natively and under XWayland); cage's kiosk showing its design; KWin
 wearing the desktop's own title bar."""
 import re
@@ -73,9 +74,16 @@ def test_compositor_state_refused(desktop, app, state):
 def test_title_bar_drag(desktop, app):
     """The title bar the program draws moves the window when dragged: the
     press hands the move to the compositor, which follows the pointer."""
-    screen = desktop.screen
     design = wait_for('the window to stand still on the screen',
                       lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    moved = drag_main_window(desktop, app, design)
+    expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
+
+
+def drag_main_window(desktop, app, design):
+    """Drags the main window by its own title bar, 120 pixels right and 80
+    down, as a user does; returns its design where it stands then."""
+    screen = desktop.screen
     grab = desktop.main_point(design, right=150, down=-12)   # the middle of the title bar
     before = len(app.protocol())
     screen.move_pointer(*grab)
@@ -103,9 +111,50 @@ def test_title_bar_drag(desktop, app):
         screen.move_pointer(grab[0] + 120, grab[1] + 80)
     finally:
         screen.button(False)
-    moved = wait_for('the window moved by 120,80', lambda: (lambda d: d is not None and (d.x, d.y) == (
+    return wait_for('the window moved by 120,80', lambda: (lambda d: d is not None and (d.x, d.y) == (
         design.x + 120, design.y + 80) and d)(desktop.design()), timeout=30, seen=desktop.design)
-    expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
+
+
+# The surface of the About window where it draws its own title bar: its
+# client area of 382x237 with the bar above and a 1-pixel border around.
+ABOUT_SURFACE = (384, 263)
+
+
+def active_bar_place(data):
+    """Where the one title bar drawn active on the screen begins: its
+    leftmost and rightmost pixel of the bar's colour and its top row; None
+    where no such bar is."""
+    from xsession import HEIGHT, WIDTH
+    blue, green, red = ACTIVE_BAR[2], ACTIVE_BAR[1], ACTIVE_BAR[0]
+    for y in range(HEIGHT - 24):
+        run = [x for x in range(WIDTH) if all(abs(data[(y * WIDTH + x) * 4 + i] - v) <= 8
+                                               for i, v in enumerate((blue, green, red)))]
+        if len(run) >= 280:
+            return run[0], run[-1], y
+    return None
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and desktop.title_bars == 'program'
+                   and not desktop.kiosk)
+def test_about_centred_after_main_moved(desktop, app):
+    """The About window opens in the middle of the screen, whatever the
+    main window's place: dragged 120,80 away from the middle, the main
+    window leaves the About window there."""
+    from xsession import HEIGHT, WIDTH
+    screen = desktop.screen
+    design = wait_for('the window to stand still on the screen',
+                      lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    drag_main_window(desktop, app, design)
+    desktop.open_about(app)
+    place = wait_for("the About window's title bar, drawn active, standing still", lambda: (lambda p: p and holds(
+        lambda: active_bar_place(screen.pixels()) == p, 1.0) and p)(active_bar_place(screen.pixels())))
+    left, right, top = place
+    # The bar spans the client area's width, one pixel in from the
+    # surface's edges.
+    centre = ((left + right + 1) / 2, top - 1 + ABOUT_SURFACE[1] / 2)
+    expect(abs(centre[0] - WIDTH / 2) <= 3 and abs(centre[1] - HEIGHT / 2) <= 3, desktop.name,
+           'About window after the main window moved', 'centred on the screen (%d, %d) within 3 px' % (
+               WIDTH / 2, HEIGHT / 2), 'centred at %s, its bar from x %d to %d at y %d' % (centre, left, right, top))
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and not desktop.kiosk)
@@ -209,9 +258,10 @@ ACTIVE_BAR = (48, 140, 198)
 
 
 def active_bar_buttons(data):
-    """The buttons on the one title bar drawn active on the screen: runs
-    of pixel columns at the bar's right end where something other than the
-    bar's colour is drawn; None where no such bar is."""
+    """The buttons on the one title bar drawn active on the screen, left to
+    right, by their middles: runs of pixel columns at the bar's right end
+    where something other than the bar's colour is drawn; None where no
+    such bar is."""
     from xsession import HEIGHT, WIDTH
     blue, green, red = ACTIVE_BAR[2], ACTIVE_BAR[1], ACTIVE_BAR[0]
 
@@ -224,11 +274,14 @@ def active_bar_buttons(data):
         if len(run) < 140:
             continue
         right = run[-1]
-        runs, inside = 0, False
-        for x in range(right - 90, right + 1):
-            marked = any(not bar(x, row) for row in range(y + 4, y + 20))
-            runs += marked and not inside
-            inside = marked
+        runs, start = [], None
+        for x in range(right - 90, right + 2):
+            marked = x <= right and any(not bar(x, row) for row in range(y + 4, y + 20))
+            if marked and start is None:
+                start = x
+            elif not marked and start is not None:
+                runs.append(((start + x - 1) // 2, y + 12))
+                start = None
         return runs
     return None
 
@@ -250,7 +303,7 @@ def test_own_title_bar_offers_only_what_the_window_does(desktop, app):
     """Where the program draws its title bars, the compositor is not asked
     to draw one on either window (KWin's would show Minimize and Close on
     both), and the bars show the buttons the windows offer: Minimize on the
-    main window, none on the About window."""
+    main window, Close on the About window, which a click on it closes."""
     desktop.focus_main(app)
     main = wait_for("the main window's title bar, drawn active", lambda: active_bar_buttons(desktop.screen.pixels())
                     is not None and active_bar_buttons(desktop.screen.pixels()))
@@ -266,8 +319,10 @@ def test_own_title_bar_offers_only_what_the_window_does(desktop, app):
     asked = [title for title in (MAIN_TITLE, ABOUT_TITLE) if decorated(app, title)]
     expect(not asked, desktop.name, 'the title bars', 'the compositor asked to decorate neither window',
            'asked for %s' % asked)
-    expect(main == 1 and on_about == 0, desktop.name, 'the title bars',
-           'Minimize alone on the main window, no button on the About window',
-           '%s and %s buttons' % (main, on_about))
-    desktop.key('Escape')
-    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    expect(len(main) == 1 and len(on_about) == 1, desktop.name, 'the title bars',
+           'Minimize alone on the main window, Close alone on the About window',
+           '%d and %d buttons' % (len(main), len(on_about)))
+    desktop.click(app, on_about[0])
+    wait_for('a click on its Close to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    expect(holds(app.process.alive, 1.0), desktop.name, 'About window closed from its title bar',
+           'the program running', 'it ended: %s' % app.process.log_tail())
