@@ -313,7 +313,7 @@ def measure_bar(data, left, width, client_top, seen_width=None):
     """The title bar standing on a client area whose top row is
     client_top, between left and left + width, of which the columns up to
     left + seen_width show: its height (the rows above the client area
-    wearing the colour of the bar near its left end, next to the icon),
+    wearing the colour of the bar),
     its colour, its title's ink (the pixel farthest from the bar's colour
     between the icon and the buttons) and how far the middle of the title
     stands from the middle of the bar (where the whole bar shows)."""
@@ -323,12 +323,19 @@ def measure_bar(data, left, width, client_top, seen_width=None):
         offset = (y * WIDTH + x) * 4
         return data[offset + 2], data[offset + 1], data[offset]
 
-    column = left + BAR_ICON_ROOM - 8
-    colour = pixel(column, client_top - 3)
-    top = client_top - 1
-    while top > 0 and pixel(column, top - 1) == colour:
-        top -= 1
-    height = client_top - top
+    # The height is read next to the icon and, where the whole bar shows,
+    # next to the buttons too: a title at either end stops one of them.
+    columns = [left + BAR_ICON_ROOM - 8]
+    if seen_width is None:
+        columns.append(left + width - BAR_BUTTON_ROOM - 5)
+    colour = pixel(columns[0], client_top - 3)
+    height = 0
+    for column in columns:
+        top = client_top - 1
+        while top > 0 and pixel(column, top - 1) == colour:
+            top -= 1
+        height = max(height, client_top - top)
+    top = client_top - height
     far, ink, inked = -1, None, []
     end = left + width - BAR_BUTTON_ROOM if seen_width is None else left + seen_width
     for x in range(left + BAR_ICON_ROOM, end):
