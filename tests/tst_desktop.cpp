@@ -8,6 +8,7 @@
 
 #include "form1.h"
 #include "frmabout.h"
+#include "kdetitlebarstyle.h"
 #include "memoryregistry.h"
 #include "messagebox.h"
 #include "registrybackend.h"
@@ -16,10 +17,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void messageBoxSpeaksTurkish();
     void titleBarOffersOnlyTheWindowsButtons_data();
     void titleBarOffersOnlyTheWindowsButtons();
+    void kdeTitleBarFollowsKdeglobals_data();
+    void kdeTitleBarFollowsKdeglobals();
     // Last: the program's windows are gone after it.
     void sessionEndClosesEveryWindow();
 
@@ -432,6 +438,68 @@ void TestDesktop::sessionEndClosesEveryWindow()
     QVERIFY(!m_form->isVisible());
 }
 
+
+void TestDesktop::kdeTitleBarFollowsKdeglobals_data()
+{
+    QTest::addColumn<QString>("kdeglobals");
+    QTest::addColumn<QColor>("activeBackground");
+    QTest::addColumn<QColor>("activeForeground");
+    QTest::addColumn<QColor>("inactiveBackground");
+    QTest::addColumn<QColor>("inactiveForeground");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+
+    const QColor grey(239, 240, 241), ink(35, 38, 41);
+    QTest::addRow("no kdeglobals: KDE's stock bar") << QString() << grey << ink << grey << ink << "Noto Sans" << 10;
+    // KDE copies a chosen scheme in whole; its header colours are what
+    // KWin's bars wear, before the window-manager colours.
+    QTest::addRow("a scheme copied in, header first")
+        << "[General]\nColorScheme=BreezeLight\n\n[Colors:Header]\nBackgroundNormal=222,224,226\n"
+           "ForegroundNormal=35,38,41\n\n[Colors:Header][Inactive]\nBackgroundNormal=239,240,241\n"
+           "ForegroundNormal=112,125,138\n\n[WM]\nactiveBackground=227,229,231\nactiveForeground=1,2,3\n"
+        << QColor(222, 224, 226) << ink << grey << QColor(112, 125, 138) << "Noto Sans" << 10;
+    QTest::addRow("a header without its inactive half")
+        << "[Colors:Header]\nBackgroundNormal=71,80,87\nForegroundNormal=252,252,252\n"
+        << QColor(71, 80, 87) << QColor(252, 252, 252) << QColor(71, 80, 87) << QColor(252, 252, 252)
+        << "Noto Sans" << 10;
+    QTest::addRow("window-manager colours and font")
+        << "# a comment\n[WM]\nactiveBackground=71,80,87\nactiveForeground=252,252,252\n"
+           "inactiveBackground=239,240,241\ninactiveForeground=189,195,199\n"
+           "activeFont=DejaVu Serif,12,-1,5,50,0,0,0,0,0\n[General]\nfont=DejaVu Sans,9,-1,5,50,0,0,0,0,0\n"
+        << QColor(71, 80, 87) << QColor(252, 252, 252) << grey << QColor(189, 195, 199) << "DejaVu Serif" << 12;
+    QTest::addRow("the general font where the window manager's is unset")
+        << "[General]\nfont[$e]=DejaVu Sans Mono,11,-1,5,50,0,0,0,0,0\n" << grey << ink << grey << ink
+        << "DejaVu Sans Mono" << 11;
+    // KWin reads no scheme that kdeglobals merely names.
+    QTest::addRow("a scheme named, not copied in")
+        << "[General]\nColorScheme=BreezeDark\n" << grey << ink << grey << ink << "Noto Sans" << 10;
+    QTest::addRow("unreadable values left out")
+        << "[WM]\nactiveBackground=300,1,2\nactiveForeground=12,13\ninactiveBackground=x,y,z\n"
+           "activeFont=\n[Colors:Header]\nBackgroundNormal\n"
+        << grey << ink << grey << ink << "Noto Sans" << 10;
+}
+
+void TestDesktop::kdeTitleBarFollowsKdeglobals()
+{
+    QFETCH(QString, kdeglobals);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("kdeglobals"));
+    if (!kdeglobals.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kdeglobals.toUtf8());
+    }
+    const KdeTitleBarStyle style(path);
+    QTEST(style.Background(true), "activeBackground");
+    QTEST(style.Foreground(true), "activeForeground");
+    QTEST(style.Background(false), "inactiveBackground");
+    QTEST(style.Foreground(false), "inactiveForeground");
+    QTEST(style.Font().family(), "family");
+    QTEST(style.Font().pointSize(), "pointSize");
+    // The bar holds the title's line with room to spare, in any font.
+    QVERIFY2(style.Height() > QFontMetrics(style.Font()).height() + 8, qPrintable(QString::number(style.Height())));
+}
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

@@ -41,6 +41,9 @@ def pytest_addoption(parser):
     group.addoption('--evidence', default=None,
                     help='folder a failing test leaves its screenshots and logs in, one folder a run and a test '
                          '(default: desktop-evidence beside the program)')
+    group.addoption('--decorated-window', default=None,
+                    help='the plain window whose title bar the desktop draws (default: tests/decorated_window '
+                         'beside the program)')
     group.addoption('--keep-work', action='store_true', help='keep the run folder (printed at the end)')
 
 
@@ -91,6 +94,15 @@ def velmora(pytestconfig):
     path = _velmora(pytestconfig)
     if not os.access(path, os.X_OK):
         pytest.fail('the program %s is not built (cmake --build build)' % path)
+    return path
+
+
+@pytest.fixture(scope='session')
+def decorated_window(pytestconfig, velmora):
+    path = os.path.abspath(pytestconfig.getoption('decorated_window') or os.path.join(
+        os.path.dirname(velmora), 'tests', 'decorated_window'))
+    if not os.access(path, os.X_OK):
+        pytest.fail('the plain window %s is not built (cmake --build build)' % path)
     return path
 
 
