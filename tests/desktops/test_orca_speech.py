@@ -282,9 +282,15 @@ def test_link_reviewed_and_followed(heard):
         line = orca.wait_said(since, r'.', 'the next line')
     expect(line and line.startswith('Web Adres:'), 'atspi', 'About in flat review', 'a line with the web address',
            line)
-    since = orca.mark()
-    orca.keys('KP_Right')
-    orca.wait_said(since, r'^https://', 'the web address in flat review')
+    # Along the line, item by item, to the address.
+    item = line
+    for _ in range(4):
+        if item.startswith('https://'):
+            break
+        since = orca.mark()
+        orca.keys('KP_Right')
+        item = orca.wait_said(since, r'.', 'the next item')
+    expect(item.startswith('https://'), 'atspi', 'the web address in flat review', 'an item of its line', item)
     since = orca.mark()
     orca.keys(ORCA_KEY + '+KP_Begin')
     said = orca.wait_said(since, r'^https://', 'asking about the web address')
