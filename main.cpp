@@ -1,4 +1,5 @@
 #include "accessibility.h"
+#include "displaycheck.h"
 #include "form1.h"
 #include "start.h"
 #include "toolkitstart.h"
@@ -9,8 +10,7 @@
 int main(int argc, char *argv[])
 {
     if (!runtime::DisplayAvailable()) {
-        std::fputs("velmora: no graphical display to open the window on (DISPLAY is not set or not running); start Velmora from a desktop session.\n",
-                   stderr);
+        std::fputs(qPrintable(runtime::DisplayCheck::NoDisplayLine() + QLatin1Char('\n')), stderr);
         return 1;
     }
     // The program reads no command line, and the toolkit gets none either:
@@ -22,7 +22,9 @@ int main(int argc, char *argv[])
     int toolkitArgc = 1;
     char *toolkitArgv[] = {name, nullptr};
     runtime::ToolkitStart toolkitStart;
+    runtime::DisplayCheck displayCheck;
     QApplication app(toolkitArgc, toolkitArgv);
+    displayCheck.Reached();
     toolkitStart.Started();
     runtime::InstallAccessibility();
     return runtime::Run<Form1>();

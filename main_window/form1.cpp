@@ -67,9 +67,13 @@ const QString kResultBoxName = QStringLiteral("Sıralı kolonun %1. sayısı");
 const QString kCounterName = QStringLiteral("Oynanan kolon sayısı");
 const QString kRuleName = QStringLiteral("Ayırıcı çizgi");
 // What a screen reader hears after Play (the sorted column, its numbers
-// joined by this) and after Reset.
+// joined by this, then the counter as it now reads) and after Reset.
 const QString kColumnSeparator = QStringLiteral(", ");
+const QString kPlayAnnouncement = QStringLiteral("%1. Oynanan kolon sayısı: %2");
 const QString kResetAnnouncement = QStringLiteral("Sayılar silindi, oynanan kolon sayısı sıfırlandı");
+// What the board tells a screen reader that asks about it (in a review of
+// the window, say), beyond its caption: the numbers highlighted on it.
+const QString kBoardDescription = QStringLiteral("Son kolonda çıkanlar: %1");
 
 // The system menu's Close item stands at this position.
 constexpr Long kCloseItemPosition = 6;
@@ -131,6 +135,7 @@ void Form1::CreateControls()
     // show, as a rule across the window.
     Frame2 = Add<Frame>("Frame2", -315, 4725, 5895, 120);
     Frame2->SetAccessibleName(kRuleName);
+    Frame2->SetDecorative(true);
 
     Label4 = Add<Label>("Label4", 210, 5145, 1590, 225);
     Label4->SetCaption(kCounterCaption);
@@ -254,15 +259,20 @@ void Form1::Command1_Click()
 
     resume([&] { Text3->SetText(CStr(CheckFloat(CDbl(Text3->Text()) + 1.0))); });
 
-    // A screen reader user hears the column without leaving the button.
+    // A screen reader user hears the column and the counter without
+    // leaving the button, and finds the column on the board later.
     resume([&] {
-        Announce([this] {
-            QStringList column;
-            for (Integer index = 1; index <= kColumnSize; ++index)
-                column.append(Text(index).Text());
-            return column.join(kColumnSeparator);
-        });
+        Frame1->SetAccessibleDescription(kBoardDescription.arg(ColumnSaid()));
+        Announce([this] { return kPlayAnnouncement.arg(ColumnSaid(), Text3->Text()); });
     });
+}
+
+QString Form1::ColumnSaid() const
+{
+    QStringList column;
+    for (Integer index = 1; index <= kColumnSize; ++index)
+        column.append(Text(index).Text());
+    return column.join(kColumnSeparator);
 }
 
 void Form1::Command2_Click()
@@ -290,5 +300,6 @@ void Form1::Command4_Click()
         Text(ResultIndex).SetText(QString());
         Text(ResultIndex).SetBackColor(kLightRed);
     });
+    Frame1->SetAccessibleDescription(QString());
     Announce(kResetAnnouncement);
 }

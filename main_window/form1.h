@@ -79,6 +79,9 @@ protected:
 
 private:
     void RemoveCloseItem(runtime::Form &TargetForm, runtime::Boolean DoRemove);
+    // The result row as a screen reader says it: its numbers, left to
+    // right.
+    QString ColumnSaid() const;
 
     std::array<runtime::TextBox *, 49> m_board{};
     Module1::SortProbe *m_sortProbe = nullptr;

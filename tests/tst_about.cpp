@@ -203,6 +203,8 @@ private Q_SLOTS:
     void closesThroughOk();
     void opensCentred_data();
     void opensCentred();
+    void clicksAfterUnloadAreDropped_data();
+    void clicksAfterUnloadAreDropped();
     void linkOpensTheWebPage();
     void linkOpensOncePerDoubleClick_data();
     void linkOpensOncePerDoubleClick();
@@ -338,10 +340,12 @@ void TestAbout::opensModalWithFreshTexts()
 
         QVERIFY(!(seen.flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!(seen.flags & Qt::WindowCloseButtonHint));
-        // A dialog, which stands over its owner; it keeps out of the task
-        // bar by its state, not as a tool window, and is of the normal kind
-        // to an X11 window manager (tst_x11_session).
+        // Its load deletes nothing from a dialog's menu (Move, Close): the
+        // window keeps its Close.
+        QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+        // A dialog, which stands over its owner, also to an X11 window
+        // manager (tst_x11_session); it keeps out of the task bar by its
+        // state, not as a tool window.
         QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::WindowFlags(Qt::Dialog));
         QCOMPARE(seen.size, QSize(382, 237));
         QCOMPARE(seen.minimum, seen.size);
@@ -564,6 +568,62 @@ void TestAbout::opensCentred()
     QVERIFY2(std::abs(centre.x() - available.center().x()) <= 1, qPrintable(QString::number(centre.x())));
     QVERIFY2(std::abs(centre.y() - available.center().y()) <= 1, qPrintable(QString::number(centre.y())));
     QVERIFY(mainCentre != available.center());
+}
+
+void TestAbout::clicksAfterUnloadAreDropped_data()
+{
+    QTest::addColumn<QString>("control");
+
+    QTest::addRow("Sistem Bilgisi") << "cmdSysInfo";
+    QTest::addRow("web link") << "Label3";
+}
+
+void TestAbout::clicksAfterUnloadAreDropped()
+{
+    QFETCH(QString, control);
+
+    // Nothing to start and no page to open: a click that ran would show
+    // the message or hand the desktop the address.
+    MemoryRegistry registry;
+    ScopedRegistryBackend scope(registry);
+    LaunchRecorder launches;
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    MessageBoxWatcher watcher;
+
+    // A click on OK and one on another control in the same pass, before
+    // the unloaded window is gone (a quick second click, an assistive
+    // technology's press): the second reaches a window the user no longer
+    // sees, and does nothing.
+    bool unloaded = false;
+    QVERIFY(WhileOpen([&](frmAbout &about) {
+        QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+        unloaded = !about.IsLoaded() && !about.isVisible();
+        watcher.Arm();
+        if (control == QLatin1String("cmdSysInfo"))
+            about.cmdSysInfo->click();
+        else
+            about.Label3->Click();
+        QCoreApplication::processEvents();
+        watcher.Disarm();
+    }));
+    QVERIFY(unloaded);
+    QCOMPARE(watcher.shown.size(), 0);
+    QCOMPARE(launches.attempted, QStringList());
+    QCOMPARE(recorder.opened, QList<QUrl>());
+
+    // Opened again, the window takes the same click.
+    QVERIFY(!WhileOpen([&](frmAbout &about) {
+        watcher.Arm();
+        if (control == QLatin1String("cmdSysInfo"))
+            QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
+        else
+            QTest::mouseClick(about.Label3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        watcher.Disarm();
+    }));
+    QCOMPARE(watcher.shown.size() + recorder.opened.size(), 1);
 }
 
 void TestAbout::linkOpensTheWebPage()

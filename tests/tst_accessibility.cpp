@@ -103,6 +103,10 @@ private Q_SLOTS:
     void windowsAndPictureRoles();
     void counterIsLabelled();
     void playAndResetAreAnnounced();
+    void windowKeepsNoOldAnnouncement_data();
+    void windowKeepsNoOldAnnouncement();
+    void aboutTellsItsTextInReadingOrder_data();
+    void aboutTellsItsTextInReadingOrder();
     void lockedBoxRefusesAssistiveEdits_data();
     void lockedBoxRefusesAssistiveEdits();
     void modalWindowBlocksAssistiveActions();
@@ -206,7 +210,7 @@ void TestAccessibility::namesAndRoles_data()
     QTest::addRow("Exit") << "Command3" << "Çıkış" << int(QAccessible::Button) << "";
     QTest::addRow("board frame") << "Frame1" << "Velmora" << int(QAccessible::Grouping) << "";
     QTest::addRow("result frame") << "Frame3" << "Sayıların Dizilmiş Hali" << int(QAccessible::Grouping) << "";
-    QTest::addRow("rule") << "Frame2" << "Ayırıcı çizgi" << int(QAccessible::Grouping) << "";
+    QTest::addRow("rule") << "Frame2" << "Ayırıcı çizgi" << int(QAccessible::Separator) << "";
     QTest::addRow("counter label") << "Label4" << "Oynanan Kolon Sayısı:" << int(QAccessible::StaticText) << "";
 }
 
@@ -242,6 +246,9 @@ void TestAccessibility::namesAndRoles()
     }
     if (control == QLatin1String("Command4"))
         QVERIFY(iface->text(QAccessible::Description).startsWith(QStringLiteral("Ödenecek")));
+    // Decoration is passed by: a screen reader reviewing the window skips
+    // what is not shown. Everything else is shown.
+    QCOMPARE(bool(iface->state().invisible), iface->role() == QAccessible::Separator);
 }
 
 void TestAccessibility::everyControlIsNamed()
@@ -332,17 +339,20 @@ void TestAccessibility::counterIsLabelled()
 void TestAccessibility::playAndResetAreAnnounced()
 {
     // The focus stays on the button; the column is spoken all the same,
-    // once, as the sorted row shows it.
+    // once, as the sorted row shows it, with the counter as it now reads.
     QTest::keyClick(m_form.get(), Qt::Key_O, Qt::AltModifier);
     QStringList row;
     for (Integer i = 1; i <= 6; ++i)
         row << m_form->Text(i).Text();
-    QCOMPARE(m_notifications, QStringList{row.join(QStringLiteral(", "))});
+    QCOMPARE(m_notifications,
+             QStringList{row.join(QStringLiteral(", ")) + QStringLiteral(". Oynanan kolon sayısı: 1")});
     QCOMPARE(QApplication::focusWidget(), m_form->Command1);
 
     QTest::mouseClick(m_form->Command1, Qt::LeftButton);
     QCOMPARE(m_notifications.size(), 2);
     QVERIFY(m_notifications.last() != m_notifications.first());
+    QVERIFY2(m_notifications.last().endsWith(QStringLiteral(". Oynanan kolon sayısı: 2")),
+             qPrintable(m_notifications.last()));
 
     QTest::mouseClick(m_form->Command4, Qt::LeftButton);
     QCOMPARE(m_notifications.size(), 3);
@@ -350,6 +360,97 @@ void TestAccessibility::playAndResetAreAnnounced()
     // Nothing of the notifications shows on the screen or joins the
     // window's controls.
     QCOMPARE(m_form->Controls().Count(), 64);
+}
+
+void TestAccessibility::windowKeepsNoOldAnnouncement_data()
+{
+    // The clicks, "P" for Play and "R" for Reset, and whether the board
+    // then tells a column.
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<bool>("column");
+    QTest::addRow("Play") << "P" << true;
+    QTest::addRow("Play, Play") << "PP" << true;
+    QTest::addRow("Play, Reset") << "PR" << false;
+    QTest::addRow("Reset") << "R" << false;
+    QTest::addRow("Reset, Play") << "RP" << true;
+}
+
+void TestAccessibility::windowKeepsNoOldAnnouncement()
+{
+    QFETCH(QString, clicks);
+    QFETCH(bool, column);
+
+    for (QChar click : clicks)
+        QTest::mouseClick(click == QLatin1Char('P') ? m_form->Command1 : m_form->Command4, Qt::LeftButton);
+    QCOMPARE(m_notifications.size(), clicks.size());
+
+    // Each announcement was heard as it appeared; once the window has
+    // handled its events, none stands in the window for a review of it to
+    // read as if the window showed it.
+    QAccessibleInterface *window = Interface(m_form.get());
+    std::function<QStringList(QAccessibleInterface *)> shownNotifications = [&](QAccessibleInterface *node) {
+        QStringList found;
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (!child)
+                continue;
+            if (child->role() == QAccessible::Notification && !child->state().invisible)
+                found << child->text(QAccessible::Name);
+            found << shownNotifications(child);
+        }
+        return found;
+    };
+    QTRY_COMPARE(shownNotifications(window), QStringList());
+
+    // The board tells which numbers it highlights, to a screen reader that
+    // asks about it.
+    QStringList row;
+    for (Integer i = 1; i <= 6; ++i)
+        row << m_form->Text(i).Text();
+    const QString expected = column ? QStringLiteral("Son kolonda çıkanlar: ") + row.join(QStringLiteral(", "))
+                                    : QString();
+    QCOMPARE(Interface(m_form->Frame1)->text(QAccessible::Description), expected);
+}
+
+void TestAccessibility::aboutTellsItsTextInReadingOrder_data()
+{
+    // Two texts of the dialog; the first stands before the second as a
+    // sighted reader reads.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addRow("title, version") << "Velmora" << "Version 2.0.0";
+    QTest::addRow("version, credits") << "Version 2.0.0" << "Orvandel tarafından";
+    QTest::addRow("credits, e-mail") << "Orvandel tarafından" << "E-mail: ";
+    QTest::addRow("e-mail, web address") << "E-mail: " << "Web Adres: https://";
+    QTest::addRow("web address, note") << "Web Adres: https://" << "Dikkat:";
+}
+
+void TestAccessibility::aboutTellsItsTextInReadingOrder()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    // Opened as the user opens it; the dialog's description is what a
+    // screen reader says of it as it opens.
+    QString description;
+    QList<QAccessible::Role> labelRoles;
+    QList<bool> linesShown;
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        description = Interface(&about)->text(QAccessible::Description);
+        for (QWidget *label : {static_cast<QWidget *>(about.lblTitle), static_cast<QWidget *>(about.lblVersion),
+                               static_cast<QWidget *>(about.Label1), static_cast<QWidget *>(about.lblDisclaimer)})
+            labelRoles << Interface(label)->role();
+        for (Integer i = 0; i <= 1; ++i)
+            linesShown << !Interface(&about.Line1(i))->state().invisible;
+    });
+    const qsizetype first = description.indexOf(before);
+    const qsizetype second = description.indexOf(after);
+    QVERIFY2(first >= 0 && second > first, qPrintable(description));
+    // Its texts name no control: text of the dialog, not labels a screen
+    // reader would pick among; the etched lines are decoration.
+    for (QAccessible::Role role : std::as_const(labelRoles))
+        QCOMPARE(role, QAccessible::Paragraph);
+    QCOMPARE(linesShown, (QList<bool>{false, false}));
 }
 
 void TestAccessibility::lockedBoxRefusesAssistiveEdits_data()

@@ -8,6 +8,7 @@
 
 #include "form1.h"
 #include "frmabout.h"
+#include "kdetitlebarstyle.h"
 #include "memoryregistry.h"
 #include "messagebox.h"
 #include "registrybackend.h"
@@ -16,10 +17,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
@@ -59,6 +63,8 @@ private Q_SLOTS:
     void cleanup();
 
     void closeRequestsAreRefused();
+    void desktopCloseUnloadsAbout_data();
+    void desktopCloseUnloadsAbout();
     void desktopStatesAreAskedBack_data();
     void desktopStatesAreAskedBack();
     void imposedSizeKeepsTheDesign();
@@ -72,6 +78,8 @@ private Q_SLOTS:
     void messageBoxSpeaksTurkish();
     void titleBarOffersOnlyTheWindowsButtons_data();
     void titleBarOffersOnlyTheWindowsButtons();
+    void kdeTitleBarFollowsKdeglobals_data();
+    void kdeTitleBarFollowsKdeglobals();
     // Last: the program's windows are gone after it.
     void sessionEndClosesEveryWindow();
 
@@ -96,23 +104,57 @@ void TestDesktop::cleanup()
 void TestDesktop::closeRequestsAreRefused()
 {
     // The desktop's close (Alt+F4, a close button a window manager draws
-    // anyway) reaches the window as a close request.
+    // anyway) reaches the window as a close request; the main window has
+    // given up its Close item.
+    QVERIFY(!Desktop::handleCloseEvent<Now>(m_form->windowHandle()));
+    QVERIFY(m_form->isVisible());
     QVERIFY(!m_form->close());
     QVERIFY(m_form->isVisible());
-
-    bool closed = true;
-    bool stillModal = false;
-    WhileAboutOpen([&](frmAbout &about) {
-        closed = about.close();
-        QApplication::processEvents();
-        stillModal = about.isVisible() && QApplication::activeModalWidget() == &about;
-    });
-    QVERIFY(!closed);
-    QVERIFY(stillModal);
 
     // With its Close item back, the window lets the desktop close it.
     GetSystemMenu(m_form->hWnd(), True);
     QVERIFY(m_form->close());
+}
+
+void TestDesktop::desktopCloseUnloadsAbout_data()
+{
+    QTest::addColumn<bool>("fromDesktop");
+
+    // The window manager's close (WM_DELETE_WINDOW: its Close button,
+    // Alt+F4, a task bar's Close) comes through the platform; a close the
+    // window's own title bar asks for comes from the window itself.
+    QTest::addRow("window manager's close") << true;
+    QTest::addRow("close asked by the window") << false;
+}
+
+void TestDesktop::desktopCloseUnloadsAbout()
+{
+    QFETCH(bool, fromDesktop);
+
+    // The About window's menu, of a fixed dialog frame, has no item at
+    // the position its load deletes: it keeps its Close, and the desktop's
+    // close unloads it as OK does.
+    bool offered = false, closed = false, visibleAfter = true;
+    QPointer<frmAbout> dialog;
+    WhileAboutOpen([&](frmAbout &about) {
+        dialog = &about;
+        offered = about.OffersClose() && (about.windowFlags() & Qt::WindowCloseButtonHint);
+        closed = fromDesktop ? Desktop::handleCloseEvent<Now>(about.windowHandle()) : about.close();
+        visibleAfter = about.isVisible();
+    });
+    QVERIFY(offered);
+    QVERIFY(closed);
+    QVERIFY(!visibleAfter);
+    // Command2_Click has returned: the main window takes input, and the
+    // dialog is unloaded, to be loaded afresh at the next opening.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    QCOMPARE(m_form->Text3->Text(), QStringLiteral("1"));
+    // The main window has not got its Close back with it.
+    QVERIFY(!m_form->close());
+    QVERIFY(m_form->isVisible());
 }
 
 void TestDesktop::desktopStatesAreAskedBack_data()
@@ -337,7 +379,7 @@ void TestDesktop::titleBarOffersOnlyTheWindowsButtons_data()
     QTest::addColumn<bool>("close");
 
     QTest::addRow("main window") << true << false << false;
-    QTest::addRow("About window") << false << false << false;
+    QTest::addRow("About window") << false << false << true;
     QTest::addRow("all three") << true << true << true;
 }
 
@@ -396,6 +438,68 @@ void TestDesktop::sessionEndClosesEveryWindow()
     QVERIFY(!m_form->isVisible());
 }
 
+
+void TestDesktop::kdeTitleBarFollowsKdeglobals_data()
+{
+    QTest::addColumn<QString>("kdeglobals");
+    QTest::addColumn<QColor>("activeBackground");
+    QTest::addColumn<QColor>("activeForeground");
+    QTest::addColumn<QColor>("inactiveBackground");
+    QTest::addColumn<QColor>("inactiveForeground");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+
+    const QColor grey(239, 240, 241), ink(35, 38, 41);
+    QTest::addRow("no kdeglobals: KDE's stock bar") << QString() << grey << ink << grey << ink << "Noto Sans" << 10;
+    // KDE copies a chosen scheme in whole; its header colours are what
+    // KWin's bars wear, before the window-manager colours.
+    QTest::addRow("a scheme copied in, header first")
+        << "[General]\nColorScheme=BreezeLight\n\n[Colors:Header]\nBackgroundNormal=222,224,226\n"
+           "ForegroundNormal=35,38,41\n\n[Colors:Header][Inactive]\nBackgroundNormal=239,240,241\n"
+           "ForegroundNormal=112,125,138\n\n[WM]\nactiveBackground=227,229,231\nactiveForeground=1,2,3\n"
+        << QColor(222, 224, 226) << ink << grey << QColor(112, 125, 138) << "Noto Sans" << 10;
+    QTest::addRow("a header without its inactive half")
+        << "[Colors:Header]\nBackgroundNormal=71,80,87\nForegroundNormal=252,252,252\n"
+        << QColor(71, 80, 87) << QColor(252, 252, 252) << QColor(71, 80, 87) << QColor(252, 252, 252)
+        << "Noto Sans" << 10;
+    QTest::addRow("window-manager colours and font")
+        << "# a comment\n[WM]\nactiveBackground=71,80,87\nactiveForeground=252,252,252\n"
+           "inactiveBackground=239,240,241\ninactiveForeground=189,195,199\n"
+           "activeFont=DejaVu Serif,12,-1,5,50,0,0,0,0,0\n[General]\nfont=DejaVu Sans,9,-1,5,50,0,0,0,0,0\n"
+        << QColor(71, 80, 87) << QColor(252, 252, 252) << grey << QColor(189, 195, 199) << "DejaVu Serif" << 12;
+    QTest::addRow("the general font where the window manager's is unset")
+        << "[General]\nfont[$e]=DejaVu Sans Mono,11,-1,5,50,0,0,0,0,0\n" << grey << ink << grey << ink
+        << "DejaVu Sans Mono" << 11;
+    // KWin reads no scheme that kdeglobals merely names.
+    QTest::addRow("a scheme named, not copied in")
+        << "[General]\nColorScheme=BreezeDark\n" << grey << ink << grey << ink << "Noto Sans" << 10;
+    QTest::addRow("unreadable values left out")
+        << "[WM]\nactiveBackground=300,1,2\nactiveForeground=12,13\ninactiveBackground=x,y,z\n"
+           "activeFont=\n[Colors:Header]\nBackgroundNormal\n"
+        << grey << ink << grey << ink << "Noto Sans" << 10;
+}
+
+void TestDesktop::kdeTitleBarFollowsKdeglobals()
+{
+    QFETCH(QString, kdeglobals);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("kdeglobals"));
+    if (!kdeglobals.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kdeglobals.toUtf8());
+    }
+    const KdeTitleBarStyle style(path);
+    QTEST(style.Background(true), "activeBackground");
+    QTEST(style.Foreground(true), "activeForeground");
+    QTEST(style.Background(false), "inactiveBackground");
+    QTEST(style.Foreground(false), "inactiveForeground");
+    QTEST(style.Font().family(), "family");
+    QTEST(style.Font().pointSize(), "pointSize");
+    // The bar holds the title's line with room to spare, in any font.
+    QVERIFY2(style.Height() > QFontMetrics(style.Font()).height() + 8, qPrintable(QString::number(style.Height())));
+}
 
 QTEST_MAIN(TestDesktop)
 #include "tst_desktop.moc"

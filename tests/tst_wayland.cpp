@@ -1,12 +1,14 @@
 // The windows as they are made on a real Wayland compositor, where each
 // draws its own title bar: the bar offers only the buttons the window
 // has, the main window its minimise and nothing else, the About window
-// none. tests/on_weston.sh runs this against a headless weston.
+// its Close, which closes it. tests/on_weston.sh runs this against a
+// headless weston.
 #include "form1.h"
 #include "frmabout.h"
 #include "titlebar.h"
 #include "whileaboutopen.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void initTestCase();
     void titleBarsOfferOnlyTheWindowsButtons_data();
     void titleBarsOfferOnlyTheWindowsButtons();
+    void aboutClosesFromItsTitleBar();
 };
 
 void TestWayland::initTestCase()
@@ -34,7 +37,7 @@ void TestWayland::titleBarsOfferOnlyTheWindowsButtons_data()
     QTest::addColumn<QList<TitleBar::Button>>("offered");
 
     QTest::addRow("main window") << false << QList<TitleBar::Button>{TitleBar::Button::Minimize};
-    QTest::addRow("About window") << true << QList<TitleBar::Button>{};
+    QTest::addRow("About window") << true << QList<TitleBar::Button>{TitleBar::Button::Close};
 }
 
 void TestWayland::titleBarsOfferOnlyTheWindowsButtons()
@@ -63,6 +66,33 @@ void TestWayland::titleBarsOfferOnlyTheWindowsButtons()
     }
     QVERIFY2(buttons, "the window draws no title bar of its own");
     QCOMPARE(*buttons, offered);
+}
+
+void TestWayland::aboutClosesFromItsTitleBar()
+{
+    Form1 form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // A click on the Close of the About window's bar unloads it, as OK
+    // does: the main window's About returns, and the main window keeps
+    // its own bar without a Close.
+    bool clicked = false, closed = false;
+    WhileAboutOpen(form, [&](frmAbout &dialog) {
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            return;
+        const QList<TitleBar *> bars = dialog.findChildren<TitleBar *>();
+        if (bars.size() != 1 || !bars.first()->ButtonRect(TitleBar::Button::Close).isValid())
+            return;
+        TitleBar *bar = bars.first();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->ButtonRect(TitleBar::Button::Close).center());
+        clicked = true;
+        closed = !dialog.isVisible() && !dialog.IsLoaded();
+    });
+    QVERIFY2(clicked, "the About window's bar has no Close");
+    QVERIFY(closed);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TestWayland)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void frameAskedOnlyWhereListed();
     void keyboardComesBackAfterAbout();
     void windowDestroyedFromOutside();
+    void drawWithoutItsLibrary();
+    void aboutClosedFromOutside_data();
+    void aboutClosedFromOutside();
     void aboutOpenedWhileNoWindowIsActive();
     void sessionEnd();
     void loadsNoPluginItDoesNotUse();
@@ -449,11 +453,12 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers_data()
     QTest::addColumn<bool>("inTaskbar");
 
     // Motif: functions move 4, minimise 8, maximise 16, close 32, resize 2;
-    // decorations minimise 32, maximise 64. Neither window can be resized,
-    // maximised or closed by the window manager; the About window cannot
-    // be minimised either, and stays out of the task bar as a dialog.
+    // decorations minimise 32, maximise 64. Neither window can be resized
+    // or maximised by the window manager; the main window, without its
+    // Close item, cannot be closed. The About window keeps its Close, cannot
+    // be minimised, and is a modal dialog out of the task bar.
     QTest::addRow("main window") << false << 4ul + 8 << 32ul << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL") << true;
-    QTest::addRow("About window") << true << 4ul << 0ul << QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL") << false;
+    QTest::addRow("About window") << true << 4ul + 32 << 0ul << QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG") << false;
 }
 
 void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
@@ -485,6 +490,7 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
     QCOMPARE(hints[2] & kButtons, buttons);
     QCOMPARE(AtomNames(window, "_NET_WM_WINDOW_TYPE").value(0), type);
     QCOMPARE(!AtomNames(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), inTaskbar);
+    QCOMPARE(AtomNames(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_MODAL")), about);
 
     if (about)
         QVERIFY2(CloseAboutWithEsc(window), "Esc did not close the About window");
@@ -638,6 +644,96 @@ void TestX11Session::windowDestroyedFromOutside()
     QVERIFY2(velmora.waitForFinished(10000), "the program went on without its window");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
+}
+
+void TestX11Session::drawWithoutItsLibrary()
+{
+    // A broken installation: the cryptographic library the draw needs is
+    // there under its name but cannot be loaded. The window still opens
+    // (the library is loaded on the first draw); the first Play shows the
+    // runtime's message for a fatal error, a window the user sees even
+    // when started from the menu, and the program ends with status 1
+    // once it is read, instead of aborting.
+    QTemporaryDir libraries;
+    QVERIFY(libraries.isValid());
+    QFile broken(libraries.filePath(QStringLiteral(VELMORA_SODIUM_SONAME)));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library\n");
+    broken.close();
+
+    QProcess velmora;
+    StartOnDisplay(velmora, {{QStringLiteral("LD_LIBRARY_PATH"), libraries.path()}});
+    QVERIFY(velmora.waitForStarted());
+    const Window main = WaitForMap(kMainTitle, 5000);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_o);
+    // The message box bears the program's title, as the main window does.
+    const Window message = WaitForMap(kMainTitle, 10000);
+    QVERIFY2(message, "the first Play showed no message");
+    QVERIFY2(velmora.state() == QProcess::Running, "the program ended before the message was read");
+    XSetInputFocus(m_display, message, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    Press(XK_Return);
+    QVERIFY2(velmora.waitForFinished(10000), "the program went on after the message");
+    QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velmora.exitCode(), 1);
+}
+
+void TestX11Session::aboutClosedFromOutside_data()
+{
+    QTest::addColumn<bool>("destroyed");
+
+    // A window manager's close (its Close button, Alt+F4), and another
+    // program that destroys the window (xdotool windowclose).
+    QTest::addRow("close request") << false;
+    QTest::addRow("destroyed") << true;
+}
+
+void TestX11Session::aboutClosedFromOutside()
+{
+    QFETCH(bool, destroyed);
+
+    // The About window closes, as OK closes it: the main window takes the
+    // keys again, About opens afresh, and the program runs on.
+    QProcess velmora;
+    const Window main = StartShown(velmora);
+    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window about = OpenAboutWithAltH(main);
+    QVERIFY2(about, "Alt+H opened no About window");
+    if (destroyed) {
+        XDestroyWindow(m_display, about);
+        XSync(m_display, False);
+    } else {
+        CloseFromDesktop(about);
+        QVERIFY2(WaitForUnmap(about, 5000), "the window manager's close left the About window open");
+    }
+    // The program hands the keyboard back to the main window once the
+    // About window is unloaded.
+    const auto focus = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focused, &revert);
+        return focused;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(focus() == main || velmora.state() == QProcess::NotRunning,
+                              "the main window did not get the keyboard back", 5000);
+    QVERIFY2(velmora.state() == QProcess::Running, "the program ended with its About window");
+    // A key pressed while the program still takes in the change of focus
+    // may go astray, as it would for a user who pressed at that moment;
+    // the user presses again.
+    QElapsedTimer clock;
+    clock.start();
+    while (CountCyanBoxes(main) != 6 && clock.elapsed() < 5000) {
+        PressWithAlt(XK_o);
+        QTest::qWait(250);
+    }
+    QCOMPARE(CountCyanBoxes(main), 6);
+    const Window again = OpenAboutWithAltH(main);
+    QVERIFY2(again, "Alt+H opened no About window after the last one went");
+    QVERIFY2(CloseAboutWithEsc(again), "Esc did not close the About window");
+    EndWithAltK(velmora, main);
 }
 
 void TestX11Session::aboutOpenedWhileNoWindowIsActive()

@@ -2,15 +2,19 @@
 
 #include "accessiblecontrol.h"
 #include "accessibletextbox.h"
+#include "atspigate.h"
 #include "announcer.h"
 #include "commandbutton.h"
 #include "form.h"
 #include "frame.h"
 #include "label.h"
 #include "picturebox.h"
+#include "line.h"
 #include "textbox.h"
 
 #include <QKeySequence>
+
+#include <algorithm>
 
 namespace runtime {
 
@@ -28,6 +32,68 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.modal = widget()->isModal();
+        return state;
+    }
+
+    // A dialog tells what it shows as its description: the text of its
+    // labels in the order a sighted reader takes them, row by row from the
+    // top, each row from the left. A screen reader says it when the dialog
+    // opens, where it would otherwise pick out the labels of three words or
+    // more and skip the title, the version and the addresses.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()
+            && static_cast<Form *>(widget())->IsDialog())
+            return ShownText();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QString ShownText() const
+    {
+        QList<QPair<QPoint, QString>> shown;
+        for (Label *label : widget()->findChildren<Label *>()) {
+            if (label->window() != widget() || !label->isVisibleTo(widget()))
+                continue;
+            const QString said = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).trimmed();
+            if (!said.isEmpty())
+                shown.append({label->mapTo(widget(), QPoint()), said});
+        }
+        std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        QString text;
+        for (const auto &[place, said] : std::as_const(shown)) {
+            if (!text.isEmpty())
+                text += EndsASentence(text) ? QStringLiteral(" ") : QStringLiteral(". ");
+            text += said;
+        }
+        return text;
+    }
+
+    // A caption that ends in a stop, a colon or an ellipsis needs no
+    // full stop after it.
+    static bool EndsASentence(const QString &text)
+    {
+        return QStringLiteral(".:;!?").contains(text.back());
+    }
+};
+
+// A line, drawn only to set parts of a window apart: a screen reader
+// passes it by, in its review of the window too, as it would a control not
+// shown.
+class AccessibleDecoration : public AccessibleControl
+{
+public:
+    explicit AccessibleDecoration(QWidget *widget)
+        : AccessibleControl(widget, QAccessible::Separator)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleControl::state();
+        state.invisible = true;
         return state;
     }
 };
@@ -83,6 +149,9 @@ private:
     QString Keys() const { return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText); }
 };
 
+// A frame groups what is drawn over it; a frame drawn only as decoration
+// is passed by as the lines are (asked at each question: the window makes
+// it decoration after assistive technology may have seen it).
 class AccessibleFrame : public AccessibleControl
 {
 public:
@@ -91,12 +160,28 @@ public:
     {
     }
 
+    QAccessible::Role role() const override
+    {
+        return FrameOf()->IsDecorative() ? QAccessible::Separator : AccessibleControl::role();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleControl::state();
+        if (FrameOf()->IsDecorative())
+            state.invisible = true;
+        return state;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return WithoutAccessKeyMark(static_cast<Frame *>(widget())->title());
+            return WithoutAccessKeyMark(FrameOf()->title());
         return AccessibleControl::text(t);
     }
+
+private:
+    Frame *FrameOf() const { return static_cast<Frame *>(widget()); }
 };
 
 // Read as its caption; it names the control it labels. A label made a
@@ -112,7 +197,14 @@ public:
     {
     }
 
-    QAccessible::Role role() const override { return LabelOf()->IsLink() ? QAccessible::Link : AccessibleControl::role(); }
+    // A label that names no control is text the window shows, a
+    // paragraph of it; only a label for a control is that control's label.
+    QAccessible::Role role() const override
+    {
+        if (LabelOf()->IsLink())
+            return QAccessible::Link;
+        return LabelOf()->buddy() ? AccessibleControl::role() : QAccessible::Paragraph;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -187,14 +279,15 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
         return new AccessibleButton(button);
     if (auto *frame = qobject_cast<Frame *>(widget))
         return new AccessibleFrame(frame);
+    if (auto *line = qobject_cast<Line *>(widget))
+        return new AccessibleDecoration(line);
     if (auto *label = qobject_cast<Label *>(widget))
         return new AccessibleLabel(label);
     if (auto *picture = qobject_cast<PictureBox *>(widget))
         return new AccessibleControl(picture, QAccessible::Graphic);
     // Only the runtime's own kinds: the parts of a Qt widget underneath
     // (none of the controls has any) are left to Qt.
-    if (widget->metaObject() == &QWidget::staticMetaObject || widget->inherits("runtime::Line")
-        || widget->inherits("runtime::TitleBar"))
+    if (widget->metaObject() == &QWidget::staticMetaObject || widget->inherits("runtime::TitleBar"))
         return new AccessibleControl(widget, QAccessible::Client);
     return nullptr;
 }
@@ -205,6 +298,7 @@ void InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(Factory), true);
     Q_UNUSED(installed)
+    AtspiGate::Install();
 }
 
 } // namespace runtime

@@ -22,6 +22,13 @@ public:
 
     // A frame without a caption still needs a name for a screen reader.
     void SetAccessibleName(const QString &name) { setAccessibleName(name); }
+    // What a screen reader says of the frame beyond its caption, such as
+    // what the controls drawn over it show.
+    void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
+    // A frame drawn only as decoration (a rule across the window): a
+    // screen reader passes it by.
+    void SetDecorative(bool decorative) { m_decorative = decorative; }
+    bool IsDecorative() const { return m_decorative; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +41,7 @@ private:
     using QWidget::unsetCursor;
 
     Integer m_mousePointer = 0;
+    bool m_decorative = false;
 };
 
 } // namespace runtime

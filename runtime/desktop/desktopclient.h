@@ -18,6 +18,8 @@ public:
     virtual bool CentredAtStart() const = 0;
     // Whether the window stands in the desktop's task bar.
     virtual bool ShowsInTaskbar() const = 0;
+    // Whether the window is a dialog of the window that opens it.
+    virtual bool IsDialog() const = 0;
     // Whether the keyboard is the window's: it is active and nothing
     // blocks it, or it is the modal window and the window the desktop
     // activated is one it blocks.

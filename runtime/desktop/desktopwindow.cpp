@@ -1,6 +1,7 @@
 #include "desktopwindow.h"
 
 #include "desktopclient.h"
+#include "waylanddecoration.h"
 #include "waylandsize.h"
 #include "x11focus.h"
 #include "x11frame.h"
@@ -111,9 +112,15 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     DeclareFunctions();
     if (OnX11() && !m_client.ShowsInTaskbar())
         DeclareX11SkipTaskbar(*m_window.windowHandle());
+    if (OnX11())
+        DeclareX11WindowType(*m_window.windowHandle(), m_client.IsDialog());
     // Only a desktop stacks windows by their owners; Qt's offscreen
-    // platform, which has none, would leave an owned window inactive.
-    if (owner && !OnOffscreen())
+    // platform, which has none, would leave an owned window inactive. A
+    // window that opens in the middle of the screen names no owner to a
+    // compositor that would place it over its owner instead (KWin): it
+    // stays the one that takes the keyboard, as Activated has it.
+    const bool placedOverOwner = OnWayland() && m_client.CentredAtStart() && CompositorPlacesOwnedWindowsOverOwner();
+    if (owner && !OnOffscreen() && !placedOverOwner)
         m_window.windowHandle()->setTransientParent(owner->windowHandle());
     // A Wayland compositor places windows itself.
     if (!first || OnWayland() || !m_client.CentredAtStart())
@@ -376,6 +383,11 @@ void DesktopWindow::AskBack(Qt::WindowStates imposed)
     // Asked in EWMH's own terms rather than through Qt, whose idea of the
     // window's state may be behind the window manager's (see x11state.h).
     AskToLeaveStates(*m_watched, imposed);
+    // A modal window back from minimised takes the keyboard again: KWin
+    // leaves it on none of the program's windows, and the blocked window
+    // could not take it.
+    if (imposed & Qt::WindowMinimized)
+        m_window.activateWindow();
     m_answerWait->disconnect();
     connect(m_answerWait, &QTimer::timeout, this, [this, imposed] { AnswerAwaited(imposed); });
     m_answerWait->start(kStateAnswerWait);

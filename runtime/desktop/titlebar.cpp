@@ -1,6 +1,8 @@
 #include "titlebar.h"
 
 #include "desktopclient.h"
+#include "kdetitlebarstyle.h"
+#include "waylanddecoration.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,21 +18,42 @@ constexpr int kButtonSpacing = 4;
 constexpr int kIconSize = 16;
 constexpr int kMargin = 4;
 
+// KDE's look: round buttons whose glyphs stand in the middle of the bar,
+// 29 pixels apart, the last 18 pixels from the right end; the glyphs'
+// half-widths and pen.
+constexpr int kKdeButtonSize = 22;
+constexpr int kKdeButtonSpacing = 7;
+constexpr int kKdeMargin = 7;
+constexpr qreal kKdeChevronHalfWidth = 7.5;
+constexpr qreal kKdeChevronHalfHeight = 3.5;
+constexpr qreal kKdeCrossHalf = 5.5;
+constexpr qreal kKdeGlyphPen = 1.5;
+// The circle behind a Close the pointer is on, a light red; behind any
+// other button it is the ink's. The glyph on it takes the bar's colour.
+constexpr QRgb kKdeCloseHover = qRgb(255, 152, 162);
+
 } // namespace
 
 TitleBar::TitleBar(QWidget *window)
     : QWidget(window)
 {
     setObjectName(QStringLiteral("TitleBar"));
-    setFixedHeight(kBarHeight);
+    setFixedHeight(BarHeight());
+    // KDE's buttons light up under the pointer.
+    setMouseTracking(LooksLikeKde());
     // The bar is the desktop's part of the window, not one of its
     // controls: the keyboard never stops on it.
     setFocusPolicy(Qt::NoFocus);
 }
 
+bool TitleBar::LooksLikeKde()
+{
+    return CompositorTitleBarsShowEveryButton();
+}
+
 int TitleBar::BarHeight()
 {
-    return kBarHeight;
+    return LooksLikeKde() ? KdeTitleBarStyle::Desktop().Height() : kBarHeight;
 }
 
 void TitleBar::SetButtons(bool minimize, bool maximize, bool close)
@@ -53,8 +76,11 @@ QRect TitleBar::ButtonRect(Button button) const
     const qsizetype slot = m_buttons.indexOf(button);
     if (slot < 0)
         return {};
-    const int right = width() - kMargin - static_cast<int>(slot) * (kButtonSize + kButtonSpacing);
-    return QRect(right - kButtonSize, (kBarHeight - kButtonSize) / 2, kButtonSize, kButtonSize);
+    const bool kde = LooksLikeKde();
+    const int size = kde ? kKdeButtonSize : kButtonSize;
+    const int right = width() - (kde ? kKdeMargin : kMargin)
+                      - static_cast<int>(slot) * (size + (kde ? kKdeButtonSpacing : kButtonSpacing));
+    return QRect(right - size, (BarHeight() - size) / 2, size, size);
 }
 
 TitleBar::Button TitleBar::ButtonAt(const QPoint &position) const
@@ -72,6 +98,14 @@ void TitleBar::paintEvent(QPaintEvent *)
     // passes them on to it.
     const auto *client = dynamic_cast<const DesktopClient *>(window());
     const bool active = client ? client->HoldsKeyboard() : window()->isActiveWindow();
+    if (LooksLikeKde())
+        PaintKde(painter, active);
+    else
+        PaintPlain(painter, active);
+}
+
+void TitleBar::PaintPlain(QPainter &painter, bool active)
+{
     const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(rect(), palette().color(group, active ? QPalette::Highlight : QPalette::Mid));
     const QColor ink = palette().color(group, active ? QPalette::HighlightedText : QPalette::WindowText);
@@ -118,6 +152,72 @@ void TitleBar::paintEvent(QPaintEvent *)
     }
 }
 
+void TitleBar::PaintKde(QPainter &painter, bool active)
+{
+    const KdeTitleBarStyle &style = KdeTitleBarStyle::Desktop();
+    const int height = BarHeight();
+    painter.fillRect(rect(), style.Background(active));
+    const QColor ink = style.Foreground(active);
+
+    int textLeft = kKdeMargin;
+    const QIcon icon = window()->windowIcon();
+    if (!icon.isNull()) {
+        icon.paint(&painter, QRect(kKdeMargin + (kKdeButtonSize - kIconSize) / 2, (height - kIconSize) / 2,
+                                   kIconSize, kIconSize));
+        textLeft += kKdeButtonSize + kKdeButtonSpacing;
+    }
+    int textRight = width() - kKdeMargin;
+    if (!m_buttons.isEmpty())
+        textRight = ButtonRect(m_buttons.last()).left() - kKdeButtonSpacing;
+
+    // The title stands in the middle of the whole bar, as KDE's does, and
+    // moves aside only where the buttons or the icon would cover it.
+    painter.setFont(style.Font());
+    painter.setPen(ink);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int room = qMax(0, textRight - textLeft);
+    const QString title = metrics.elidedText(window()->windowTitle(), Qt::ElideRight, room);
+    const int textWidth = qMin(metrics.horizontalAdvance(title), room);
+    const int left = qBound(textLeft, (width() - textWidth) / 2, textRight - textWidth);
+    painter.drawText(QRect(left, 0, textWidth, height), Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (Button button : std::as_const(m_buttons)) {
+        const QRectF box = ButtonRect(button);
+        const QPointF centre = box.center();
+        QColor glyph = ink;
+        if (button == m_hovered) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(button == Button::Close ? QColor(kKdeCloseHover) : ink);
+            glyph = style.Background(active);
+            painter.drawEllipse(box);
+            painter.setBrush(Qt::NoBrush);
+        }
+        QPen pen(glyph);
+        pen.setWidthF(kKdeGlyphPen);
+        painter.setPen(pen);
+        switch (button) {
+        case Button::Minimize:
+        case Button::Maximize: {
+            // A chevron: down for minimise, up for maximise.
+            const qreal tip = button == Button::Minimize ? kKdeChevronHalfHeight : -kKdeChevronHalfHeight;
+            const QPointF points[] = {centre + QPointF(-kKdeChevronHalfWidth, -tip), centre + QPointF(0, tip),
+                                      centre + QPointF(kKdeChevronHalfWidth, -tip)};
+            painter.drawPolyline(points, 3);
+            break;
+        }
+        case Button::Close:
+            painter.drawLine(centre + QPointF(-kKdeCrossHalf, -kKdeCrossHalf),
+                             centre + QPointF(kKdeCrossHalf, kKdeCrossHalf));
+            painter.drawLine(centre + QPointF(-kKdeCrossHalf, kKdeCrossHalf),
+                             centre + QPointF(kKdeCrossHalf, -kKdeCrossHalf));
+            break;
+        case Button::None:
+            break;
+        }
+    }
+}
+
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
@@ -125,6 +225,19 @@ void TitleBar::mousePressEvent(QMouseEvent *event)
     m_pressed = ButtonAt(event->position().toPoint());
     if (m_pressed == Button::None && window()->windowHandle())
         window()->windowHandle()->startSystemMove();
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent *event)
+{
+    const Button hovered = ButtonAt(event->position().toPoint());
+    if (hovered != std::exchange(m_hovered, hovered))
+        update();
+}
+
+void TitleBar::leaveEvent(QEvent *)
+{
+    if (std::exchange(m_hovered, Button::None) != Button::None)
+        update();
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent *event)

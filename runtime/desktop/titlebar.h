@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+class QPainter;
+
 namespace runtime {
 
 // The title bar a window draws itself where the desktop leaves that to
@@ -15,6 +17,11 @@ namespace runtime {
 // It is responsible for the caption, the icon and those buttons; what a
 // button does to the window (minimise, maximise, a close request the
 // window may refuse) is the window's own business.
+//
+// Under KDE's KWin, whose own title bars the window stands beside, it
+// looks like KDE's: KDE's colours and font (KdeTitleBarStyle), the title
+// centred, KDE's kind of button glyphs. Elsewhere it wears the program's
+// palette.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -36,12 +43,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    // Whether the bar takes KDE's look: the compositor is KWin, whose
+    // title bars show beside it.
+    static bool LooksLikeKde();
     Button ButtonAt(const QPoint &position) const;
+    void PaintPlain(QPainter &painter, bool active);
+    void PaintKde(QPainter &painter, bool active);
 
     QList<Button> m_buttons;
     Button m_pressed = Button::None;
+    Button m_hovered = Button::None;
 };
 
 } // namespace runtime

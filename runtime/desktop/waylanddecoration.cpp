@@ -39,6 +39,7 @@ struct Decorations
 {
     bool drawn = false;
     bool everyButton = false;
+    bool kwin = false;
 };
 
 const wl_registry_listener kRegistry = {
@@ -127,7 +128,7 @@ Decorations DecoratedByCompositor()
     wl_proxy_wrapper_destroy(own);
     wl_event_queue_destroy(queue);
     const bool drawn = probe.mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
-    return {drawn, drawn && probe.kdeTitleBars};
+    return {drawn, drawn && probe.kdeTitleBars, probe.kdeTitleBars};
 }
 
 const Decorations &CompositorDecorations()
@@ -146,6 +147,11 @@ bool CompositorDrawsTitleBars()
 bool CompositorTitleBarsShowEveryButton()
 {
     return CompositorDecorations().everyButton;
+}
+
+bool CompositorPlacesOwnedWindowsOverOwner()
+{
+    return CompositorDecorations().kwin;
 }
 
 } // namespace runtime

@@ -21,4 +21,10 @@ bool CompositorDrawsTitleBars();
 // bar instead. False where the compositor draws none.
 bool CompositorTitleBarsShowEveryButton();
 
+// Whether the compositor places a window that has an owner over its owner,
+// whatever its own placement of other windows: KWin 5.27 centres a window
+// with a parent (xdg_toplevel.set_parent) on it, and a window without one
+// in the middle of the screen. False where the platform is not Wayland.
+bool CompositorPlacesOwnedWindowsOverOwner();
+
 } // namespace runtime

@@ -82,9 +82,17 @@ void DeclareX11SkipTaskbar(QWindow &window)
     // Before the map the window sets its states itself; Qt adds its own to
     // them when it shows the window and keeps this one.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
-    const xcb_atom_t normal = X11Atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, X11Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
-                        &normal);
+    xcb_flush(connection);
+}
+
+void DeclareX11WindowType(QWindow &window, bool dialog)
+{
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t type = X11Atom(dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, X11Id(window), X11Atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &type);
     xcb_flush(connection);
 }
 

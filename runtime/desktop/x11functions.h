@@ -21,10 +21,17 @@ void DeclareX11Functions(QWindow &window, bool minimize, bool maximize, bool clo
 // The same for an X11 window of the runtime's own, by its id.
 void DeclareX11Functions(quint32 id, bool minimize, bool maximize, bool close);
 
-// Keeps the window out of the task bar and its window list, a normal
-// window all the same (with its title bar under every window manager), not
-// a utility window, which awesome draws without one and fluxbox lists
-// anyway. Set before the window first maps.
+// Keeps the window out of the task bar and its window list. Set before
+// the window first maps.
 void DeclareX11SkipTaskbar(QWindow &window);
+
+// Declares the window a dialog (_NET_WM_WINDOW_TYPE_DIALOG) or a normal
+// window, as Qt's platform does not for a dialog of the program's: a
+// dialog has its title bar under every window manager, is neither
+// minimised apart from its owner nor maximised, and is not given the
+// whole screen where normal windows are (matchbox); not a utility window,
+// which awesome draws without a title bar and fluxbox lists anyway. Set
+// before the window maps.
+void DeclareX11WindowType(QWindow &window, bool dialog);
 
 } // namespace runtime

@@ -3,7 +3,11 @@
 #include "x11connection.h"
 #include "x11event.h"
 
+#include <QList>
 #include <QWindow>
+
+#include <algorithm>
+#include <iterator>
 
 namespace runtime {
 
@@ -95,7 +99,24 @@ void WithdrawAndMapAgain(QWindow &window)
     unmapped.window = id;
     SendX11Event(connection, X11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  unmapped);
-    xcb_delete_property(connection, id, X11Atom("_NET_WM_STATE"));
+    // The window maps again without the states it refuses, which the
+    // window manager would otherwise read as asked for, and with those it
+    // declares itself: out of the task bar, modal.
+    const xcb_atom_t state = X11Atom("_NET_WM_STATE");
+    const xcb_atom_t ended[] = {X11Atom("_NET_WM_STATE_MAXIMIZED_VERT"), X11Atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                X11Atom("_NET_WM_STATE_FULLSCREEN"), X11Atom("_NET_WM_STATE_HIDDEN")};
+    QList<xcb_atom_t> kept;
+    const auto current = Owned(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (current && current->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(current.get()));
+        const int count = xcb_get_property_value_length(current.get()) / 4;
+        for (int i = 0; i < count; ++i)
+            if (std::find(std::begin(ended), std::end(ended), atoms[i]) == std::end(ended))
+                kept.append(atoms[i]);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(kept.size()), kept.constData());
     xcb_map_window(connection, id);
     xcb_flush(connection);
 }

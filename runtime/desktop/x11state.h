@@ -21,12 +21,13 @@ Qt::WindowStates X11WindowStates(QWindow &window);
 // has it leave the iconic state.
 void AskToLeaveStates(QWindow &window, Qt::WindowStates states);
 
-// Withdraws the window and maps it again with no state at all: what is
-// left for a window manager that keeps a state whatever the window asks
-// (awesome 4.3 keeps a maximised state it was asked to take back). EWMH has
-// the window manager forget a withdrawn window's states; the window's
-// _NET_WM_STATE is emptied as well, since a window manager reads it again
-// when it manages the window anew.
+// Withdraws the window and maps it again without the maximised,
+// full-screen or hidden state: what is left for a window manager that
+// keeps a state whatever the window asks (awesome 4.3 keeps a maximised
+// state it was asked to take back). EWMH has the window manager forget a
+// withdrawn window's states and read _NET_WM_STATE again when it manages
+// the window anew, so the property keeps what the window declares of
+// itself (out of the task bar, modal) and loses only those.
 void WithdrawAndMapAgain(QWindow &window);
 
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "announcer.h"
 
+#include <QTimer>
+
 namespace runtime {
 
 Announcer::Announcer(QWidget *window)
@@ -14,10 +16,14 @@ Announcer::Announcer(QWidget *window)
 
 void Announcer::Announce(const QString &message)
 {
-    // A screen reader speaks a notification when it appears.
+    // A screen reader speaks a notification when it appears, and asks for
+    // its name then. Once assistive technology has been told, it leaves the
+    // window again: a review of the window, or reading it all, is of what
+    // the window shows, and the message is not shown.
     setAccessibleName(message);
     show();
     lower();
+    QTimer::singleShot(0, this, &QWidget::hide);
 }
 
 } // namespace runtime

@@ -200,6 +200,7 @@ void InitializeRuntime()
         QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
     QApplication::setWindowIcon(ProgramIcon());
     WatchSessionEnd();
+    ReportUnrecoverableErrors();
 }
 
 void WatchSessionEnd()

@@ -62,5 +62,8 @@ void RunHandler(Handler &&handler) noexcept
 // Shows the runtime's error message for an error no handler took and ends
 // the program with a failure status.
 void ReportFatalError(const RuntimeError &error);
+// From now on an error the program cannot go on after (Unrecoverable)
+// shows the runtime's error message before the program ends.
+void ReportUnrecoverableErrors();
 
 } // namespace runtime

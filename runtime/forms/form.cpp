@@ -97,8 +97,10 @@ void Form::ApplyWindowButtons()
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // A dialog stands over the window that owns it (Qt tells the desktop
-    // of the owner for dialogs alone); DesktopWindow tells the desktop the
-    // rest: kept out of the task bar, a window of the normal kind.
+    // of the owner for dialogs alone) and is declared a dialog, which a
+    // window manager neither maximises, minimises apart from its owner
+    // nor gives the whole screen; DesktopWindow tells the desktop the
+    // rest: kept out of the task bar.
     if (m_design.borderStyle == BorderStyle::FixedDialog)
         flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (!m_systemMenu.Items().isEmpty())
@@ -137,6 +139,10 @@ void Form::RefreshTitleBar()
 
 void Form::LostToDesktop()
 {
+    if (m_modalLoop) {
+        Unload();
+        return;
+    }
     End(0);
 }
 

@@ -67,7 +67,7 @@ public:
     void MarkOwnedByRuntime() { m_ownedByRuntime = true; }
     bool WasUnloaded() const { return m_shownBefore && !m_loaded; }
 
-    bool IsDialog() const { return m_design.borderStyle == BorderStyle::FixedDialog; }
+    bool IsDialog() const override { return m_design.borderStyle == BorderStyle::FixedDialog; }
     StartUpPosition StartUp() const { return m_design.startUpPosition; }
     bool CentredAtStart() const override { return StartUp() != StartUpPosition::Manual; }
     bool ShowsInTaskbar() const override { return m_design.showInTaskbar; }
@@ -96,8 +96,10 @@ public:
     // Shows on the title bar what the system menu still offers.
     void ApplyWindowButtons();
     void RefreshTitleBar() override;
-    // A window destroyed by another program ends the program as Exit does:
-    // the window cannot come back, and nothing is left to use without it.
+    // A window destroyed by another program: a modal one is unloaded, as
+    // its close would, and the window that opened it goes on; any other
+    // ends the program as Exit does, since it cannot come back and nothing
+    // is left to use without it.
     void LostToDesktop() override;
 
 protected:
@@ -153,12 +155,15 @@ protected:
 private:
     // A window that a modal window blocks takes no clicks. The mouse and
     // the access keys never reach it, but an assistive technology's action
-    // presses the control directly, so the window refuses it here.
+    // presses the control directly, so the window refuses it here. Nor
+    // does an unloaded window: a click that was on its way when an earlier
+    // one unloaded it (OK and another button in the same pass) acts on a
+    // window the user no longer sees.
     template<typename Handler>
     std::function<void()> UnlessBlocked(Handler handler)
     {
         return [this, handler]() mutable {
-            if (!BlockedByModal())
+            if (m_loaded && !BlockedByModal())
                 RunHandler(handler);
         };
     }

@@ -11,18 +11,24 @@ const QList<SystemMenu::Item> kStandardItems = {
     SystemMenu::Item::Minimize, SystemMenu::Item::Maximize, SystemMenu::Item::Separator,
     SystemMenu::Item::Close,
 };
+const QList<SystemMenu::Item> kDialogItems = {SystemMenu::Item::Move, SystemMenu::Item::Close};
 
 } // namespace
 
 SystemMenu::SystemMenu(Form &owner)
     : m_owner(owner)
-    , m_items(kStandardItems)
+    , m_items(StandardItems(owner))
 {
+}
+
+const QList<SystemMenu::Item> &SystemMenu::StandardItems(const Form &owner)
+{
+    return owner.IsDialog() ? kDialogItems : kStandardItems;
 }
 
 void SystemMenu::Reset()
 {
-    m_items = kStandardItems;
+    m_items = StandardItems(m_owner);
     m_owner.ApplyWindowButtons();
 }
 

@@ -1,8 +1,19 @@
 #include "runtimeerror.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace runtime {
+
+namespace {
+
+constexpr int kUnrecoverableStatus = 1;
+
+std::atomic<UnrecoverableReporter> g_reporter = nullptr;
+
+} // namespace
 
 RuntimeError::RuntimeError(int number, QString description)
     : m_number(number)
@@ -41,6 +52,11 @@ RuntimeError RuntimeError::FileNotFound()
     return {ErrorNumber::FileNotFound, QStringLiteral("File not found")};
 }
 
+RuntimeError RuntimeError::LibraryNotLoaded()
+{
+    return {ErrorNumber::LibraryNotLoaded, QStringLiteral("Error in loading DLL")};
+}
+
 RuntimeError RuntimeError::ControlArrayElementMissing(int index)
 {
     return {ErrorNumber::ControlArrayElementMissing,
@@ -56,6 +72,21 @@ RuntimeError RuntimeError::PropertyNotSupported()
 {
     return {ErrorNumber::PropertyNotSupported,
             QStringLiteral("Object doesn't support this property or method")};
+}
+
+void SetUnrecoverableReporter(UnrecoverableReporter reporter)
+{
+    g_reporter = reporter;
+}
+
+void Unrecoverable(const RuntimeError &error)
+{
+    if (const UnrecoverableReporter reporter = g_reporter)
+        reporter(error);
+    // Ended at once: the program is in the middle of a handler that cannot
+    // be finished, and nothing of it is worth keeping.
+    std::fflush(nullptr);
+    std::_Exit(kUnrecoverableStatus);
 }
 
 } // namespace runtime

@@ -23,6 +23,7 @@ public:
     static RuntimeError SubscriptOutOfRange();
     static RuntimeError TypeMismatch();
     static RuntimeError FileNotFound();
+    static RuntimeError LibraryNotLoaded();
     static RuntimeError ControlArrayElementMissing(int index);
     static RuntimeError ObjectRequired();
     static RuntimeError PropertyNotSupported();
@@ -39,10 +40,21 @@ constexpr int Overflow = 6;
 constexpr int SubscriptOutOfRange = 9;
 constexpr int DivisionByZero = 11;
 constexpr int TypeMismatch = 13;
+constexpr int LibraryNotLoaded = 48;
 constexpr int FileNotFound = 53;
 constexpr int ControlArrayElementMissing = 340;
 constexpr int ObjectRequired = 424;
 constexpr int PropertyNotSupported = 438;
 } // namespace ErrorNumber
+
+// An error after which the program cannot go on, whatever error mode is in
+// force: a library the draw needs cannot be loaded, and no draw the user
+// could trust is possible without it. The reporter the forms runtime
+// installs shows the runtime's message for a fatal error; without one (or
+// on a thread of its own) the error is only written to the standard error.
+// Either way the program then ends with a failure status.
+[[noreturn]] void Unrecoverable(const RuntimeError &error);
+using UnrecoverableReporter = void (*)(const RuntimeError &error);
+void SetUnrecoverableReporter(UnrecoverableReporter reporter);
 
 } // namespace runtime

@@ -1,9 +1,10 @@
 #include "sodiumlibrary.h"
 
+#include "runtimeerror.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace runtime {
 
@@ -11,9 +12,10 @@ namespace {
 
 [[noreturn]] void CannotStart(const char *why)
 {
-    // No trustworthy draw is possible without it.
+    // No trustworthy draw is possible without it. The line is for a user
+    // who started the program from a terminal; the window says it too.
     std::fprintf(stderr, "velmora: the cryptographic library (libsodium) cannot start: %s\n", why);
-    std::abort();
+    Unrecoverable(RuntimeError::LibraryNotLoaded());
 }
 
 void *Find(void *library, const char *name)

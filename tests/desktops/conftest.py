@@ -28,6 +28,8 @@ from records import DESKTOPS
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Runs whose evidence is kept beside the latest.
 KEPT_RUNS = 10
+# Lines of each log printed with a failing test's report.
+LOG_LINES_SHOWN = 20
 
 
 def pytest_addoption(parser):
@@ -39,6 +41,9 @@ def pytest_addoption(parser):
     group.addoption('--evidence', default=None,
                     help='folder a failing test leaves its screenshots and logs in, one folder a run and a test '
                          '(default: desktop-evidence beside the program)')
+    group.addoption('--decorated-window', default=None,
+                    help='the plain window whose title bar the desktop draws (default: tests/decorated_window '
+                         'beside the program)')
     group.addoption('--keep-work', action='store_true', help='keep the run folder (printed at the end)')
 
 
@@ -89,6 +94,15 @@ def velmora(pytestconfig):
     path = _velmora(pytestconfig)
     if not os.access(path, os.X_OK):
         pytest.fail('the program %s is not built (cmake --build build)' % path)
+    return path
+
+
+@pytest.fixture(scope='session')
+def decorated_window(pytestconfig, velmora):
+    path = os.path.abspath(pytestconfig.getoption('decorated_window') or os.path.join(
+        os.path.dirname(velmora), 'tests', 'decorated_window'))
+    if not os.access(path, os.X_OK):
+        pytest.fail('the plain window %s is not built (cmake --build build)' % path)
     return path
 
 
@@ -199,8 +213,28 @@ class Evidence:
             except Exception as error:
                 with open(os.path.join(self.folder, 'failure.txt'), 'a') as f:
                     f.write('no screenshot: %s\n' % error)
-        for path in glob.glob(os.path.join(self.desktop.work.path, '*.log')):
+        logs = sorted(glob.glob(os.path.join(self.desktop.work.path, '*.log')))
+        for path in logs:
             shutil.copy(path, os.path.join(self.folder, os.path.basename(path)))
+        self.explain(words, logs)
+
+    def explain(self, words, logs):
+        """The failure in words and the last lines of each log, printed with
+        the failing test's report: where the folder is not kept (CI), they
+        are all there is to read."""
+        parts = ['%s\n%s' % (os.path.join(self.folder, 'failure.txt'), words.rstrip())]
+        for path in logs:
+            try:
+                with open(path, errors='replace') as f:
+                    lines = f.read().splitlines()[-LOG_LINES_SHOWN:]
+            except OSError as error:
+                lines = ['(not read: %s)' % error]
+            parts.append('-- last lines of %s --\n%s' % (os.path.basename(path), '\n'.join(lines)))
+        for when in ('setup', 'call'):
+            report = getattr(self.item, 'report_' + when, None)
+            if report is not None and report.failed:
+                report.sections.append(('what the desktop said', '\n\n'.join(parts)))
+                return
 
 
 @pytest.fixture

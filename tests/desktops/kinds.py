@@ -25,9 +25,17 @@ MAIN_TITLE = 'Velmora'
 ABOUT_TITLE = 'Hakkında...'
 # The main window's client area, as designed.
 DESIGN_SIZE = (302, 365)
-# On Wayland, where the program draws its own title bar (1 pixel of
-# border around, a 24-pixel bar on top), the surface it commits.
-WAYLAND_DESIGN = (304, 391)
+# The title bar the program draws itself where the desktop leaves that to
+# it: its height and the colour it fills the bar of the window that has
+# the keyboard with, within a tolerance per channel (the program's palette
+# highlight, elsewhere than under KWin).
+PLAIN_BAR = {'height': 24, 'active': (48, 140, 198), 'tolerance': 8}
+
+
+def wayland_design(desktop):
+    """On Wayland, where the program draws its own title bar (1 pixel of
+    border around, the bar on top), the surface it commits."""
+    return DESIGN_SIZE[0] + 2, DESIGN_SIZE[1] + 2 + desktop.own_bar['height']
 
 
 def excursions(seen, home):
@@ -174,6 +182,11 @@ class Desktop:
     tiling = False
     # Who draws the title bars: the desktop, or the program itself.
     title_bars = 'desktop'
+    # Where the program draws its own: how it looks there (PLAIN_BAR).
+    own_bar = PLAIN_BAR
+    # Where the program draws its own: whether it looks like the bars the
+    # desktop draws for other windows, held beside one (decorated_window).
+    own_bar_like_desktops = False
     # X11: the buttons its title bar shows on the main window whatever the
     # window's hints say, left to right (clicked by a test).
     drawn_buttons = ()

@@ -152,7 +152,8 @@ def test_play_and_reset_heard(reader, program):
     reader.press(reader.find(root, 'push button', 'Oyna'))
     reader.pump(30, lambda: len(reader.shown) >= 1)
     row = [reader.text(reader.find(root, 'text', 'Sıralı kolonun %d. sayısı' % i)) for i in range(1, 7)]
-    expect(reader.shown[-1:] == [', '.join(row)], 'atspi', 'Play', 'the sorted column announced',
+    expect(reader.shown[-1:] == ['%s. Oynanan kolon sayısı: 1' % ', '.join(row)], 'atspi', 'Play',
+           'the sorted column and the counter announced',
            'announced %s, the row shows %s' % (reader.shown, row))
     reader.press(reader.find(root, 'push button', 'Sıfırla'))
     reader.pump(30, lambda: len(reader.shown) >= 2)

@@ -2,14 +2,19 @@
 log (WAYLAND_DEBUG=client) and the screen the nested compositor shows:
 what it tells the compositor of its size, the compositor's maximise and
 full screen refused, its own title bar dragged, the modal About window
-closed from the keyboard after a click on the main window; sway floating
+closed from the keyboard after a click on the main window and from its
+own title bar's Close; sway floating
 it (natively and under XWayland); cage's kiosk showing its design; KWin
 wearing the desktop's own title bar."""
 import re
 
 import pytest
 
-from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WAYLAND_DESIGN, WaylandCompositor, excursions
+import os
+import shutil
+
+from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, WaylandCompositor, excursions, wayland_design
+from processes import Started
 from waiting import Timeout, expect, holds, wait_for
 
 GEOMETRY = re.compile(r'-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)')
@@ -20,8 +25,8 @@ def geometries(lines):
     return [tuple(int(v) for v in m.groups()) for m in map(GEOMETRY.search, lines) if m]
 
 
-def design_geometry():
-    return (0, 0) + WAYLAND_DESIGN
+def design_geometry(desktop):
+    return (0, 0) + wayland_design(desktop)
 
 
 own_title_bar = pytest.mark.where(
@@ -32,12 +37,13 @@ own_title_bar = pytest.mark.where(
 def test_told_fixed_size(desktop, app):
     """Where the program draws its own title bar, it commits its design
     and tells the compositor the size is fixed."""
-    wait_for('the window at its design', lambda: design_geometry() in geometries(app.protocol()),
+    wait_for('the window at its design', lambda: design_geometry(desktop) in geometries(app.protocol()),
              seen=lambda: geometries(app.protocol())[-3:])
     lines = app.protocol()
-    fixed = [l for l in lines if 'set_max_size(%d, %d)' % WAYLAND_DESIGN in l] and \
-        [l for l in lines if 'set_min_size(%d, %d)' % WAYLAND_DESIGN in l]
-    expect(fixed, desktop.name, 'the window shown', 'the minimum and maximum size set to %dx%d' % WAYLAND_DESIGN,
+    size = wayland_design(desktop)
+    fixed = [l for l in lines if 'set_max_size(%d, %d)' % size in l] and \
+        [l for l in lines if 'set_min_size(%d, %d)' % size in l]
+    expect(fixed, desktop.name, 'the window shown', 'the minimum and maximum size set to %dx%d' % size,
            '; '.join(l.strip() for l in lines if 'size(' in l)[:400])
 
 
@@ -52,7 +58,7 @@ def test_compositor_state_refused(desktop, app, state):
     desktop.focus_main(app)
     before = len(app.protocol())
     desktop.key(*binding)
-    home = design_geometry()
+    home = design_geometry(desktop)
 
     def back():
         seen = geometries(app.protocol()[before:])
@@ -63,7 +69,7 @@ def test_compositor_state_refused(desktop, app, state):
     holds(lambda: geometries(app.protocol()[before:])[-1] == home, 1.5)
     seen = geometries(app.protocol()[before:])
     expect(seen[-1] == home and excursions(seen, home) == 1, desktop.name, '+'.join(binding),
-           'one excursion and back at %dx%d' % WAYLAND_DESIGN, 'geometries %s' % seen)
+           'one excursion and back at %dx%d' % wayland_design(desktop), 'geometries %s' % seen)
     errors = [l for l in app.protocol() if PROTOCOL_ERROR.search(l)]
     expect(app.process.alive() and not errors, desktop.name, '+'.join(binding), 'the program running, no protocol error',
            errors[:1] or app.process.log_tail())
@@ -73,9 +79,16 @@ def test_compositor_state_refused(desktop, app, state):
 def test_title_bar_drag(desktop, app):
     """The title bar the program draws moves the window when dragged: the
     press hands the move to the compositor, which follows the pointer."""
-    screen = desktop.screen
     design = wait_for('the window to stand still on the screen',
                       lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    moved = drag_main_window(desktop, app, design)
+    expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
+
+
+def drag_main_window(desktop, app, design):
+    """Drags the main window by its own title bar, 120 pixels right and 80
+    down, as a user does; returns its design where it stands then."""
+    screen = desktop.screen
     grab = desktop.main_point(design, right=150, down=-12)   # the middle of the title bar
     before = len(app.protocol())
     screen.move_pointer(*grab)
@@ -103,9 +116,54 @@ def test_title_bar_drag(desktop, app):
         screen.move_pointer(grab[0] + 120, grab[1] + 80)
     finally:
         screen.button(False)
-    moved = wait_for('the window moved by 120,80', lambda: (lambda d: d is not None and (d.x, d.y) == (
+    return wait_for('the window moved by 120,80', lambda: (lambda d: d is not None and (d.x, d.y) == (
         design.x + 120, design.y + 80) and d)(desktop.design()), timeout=30, seen=desktop.design)
-    expect(moved, desktop.name, 'title bar drag', 'the window moved by 120,80', desktop.design())
+
+
+# The About window's client area where it draws its own title bar; the
+# bar stands above it and a 1-pixel border around both.
+ABOUT_CLIENT = (382, 237)
+
+
+def about_bar_place(data, look):
+    """Where the About window's title bar, drawn active, begins: its
+    leftmost and rightmost pixel of the bar's colour (look: the record's
+    own_bar) and its top row; None where no such bar is. It is told from
+    the main window's by its width: under KDE's stock colours an inactive
+    bar has the same colour."""
+    from xsession import HEIGHT, WIDTH
+    red, green, blue = look['active']
+    tolerance = look['tolerance']
+    for y in range(HEIGHT - look['height']):
+        run = [x for x in range(WIDTH) if all(abs(data[(y * WIDTH + x) * 4 + i] - v) <= tolerance
+                                               for i, v in enumerate((blue, green, red)))]
+        if len(run) >= ABOUT_CLIENT[0] - 40:
+            return run[0], run[-1], y
+    return None
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and desktop.title_bars == 'program'
+                   and not desktop.kiosk)
+def test_about_centred_after_main_moved(desktop, app):
+    """The About window opens in the middle of the screen, whatever the
+    main window's place: dragged 120,80 away from the middle, the main
+    window leaves the About window there."""
+    from xsession import HEIGHT, WIDTH
+    screen = desktop.screen
+    design = wait_for('the window to stand still on the screen',
+                      lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    drag_main_window(desktop, app, design)
+    desktop.open_about(app)
+    look = desktop.own_bar
+    place = wait_for("the About window's title bar, drawn active, standing still", lambda: (lambda p: p and holds(
+        lambda: about_bar_place(screen.pixels(), look) == p, 1.0) and p)(about_bar_place(screen.pixels(), look)))
+    left, right, top = place
+    # The bar spans the client area's width, one pixel in from the
+    # surface's edges.
+    centre = ((left + right + 1) / 2, top - 1 + (ABOUT_CLIENT[1] + look['height'] + 2) / 2)
+    expect(abs(centre[0] - WIDTH / 2) <= 3 and abs(centre[1] - HEIGHT / 2) <= 3, desktop.name,
+           'About window after the main window moved', 'centred on the screen (%d, %d) within 3 px' % (
+               WIDTH / 2, HEIGHT / 2), 'centred at %s, its bar from x %d to %d at y %d' % (centre, left, right, top))
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and not desktop.kiosk)
@@ -165,11 +223,13 @@ def test_kiosk_takes_screen(desktop, app):
              seen=lambda: geometries(app.protocol())[-3:])
     asked = sum('unset_maximized()' in l for l in app.protocol())
     expect(asked <= 1, desktop.name, 'the kiosk', 'at most one ask to leave the maximised state', '%d asks' % asked)
-    # The surface (304x391) centred: its client area 1 pixel in and under
-    # the 24-pixel title bar, the first box 28,238 into it. The screen may
-    # still show the picture drawn before the window took the screen, so
-    # the design is awaited where it belongs.
-    left, top = (1024 - WAYLAND_DESIGN[0]) // 2 + 1 + 28, (768 - WAYLAND_DESIGN[1]) // 2 + 25 + 238
+    # The surface centred: its client area 1 pixel in and under the title
+    # bar, the first box 28,238 into it. The screen may still show the
+    # picture drawn before the window took the screen, so the design is
+    # awaited where it belongs.
+    surface = wayland_design(desktop)
+    left = (1024 - surface[0]) // 2 + 1 + 28
+    top = (768 - surface[1]) // 2 + 1 + desktop.own_bar['height'] + 238
 
     def centred():
         design = desktop.design()
@@ -202,35 +262,47 @@ def test_server_side_title_bar(desktop, app):
            % DESIGN_SIZE, '%dx%d' % size)
 
 
-# The title bar the program draws holds the keyboard's window in its
-# palette's highlight (Qt's own palette: 48, 140, 198); a window that
-# does not have the keys draws its bar in another colour.
-ACTIVE_BAR = (48, 140, 198)
-
-
-def active_bar_buttons(data):
-    """The buttons on the one title bar drawn active on the screen: runs
-    of pixel columns at the bar's right end where something other than the
-    bar's colour is drawn; None where no such bar is."""
+def active_bar_buttons(data, look):
+    """The buttons on the title bar drawn active that stands lowest on the
+    screen (the About window opens over the main window, a little lower),
+    left to right, by their middles: runs of pixel columns at the bar's
+    right end where something other than the bar's colour is drawn; None
+    where no such bar is. The active bar is told by its colour (look: the
+    record's own_bar); under KDE's stock colours an inactive bar has the
+    same colour, and the lowest bar is still the About window's while it is
+    open."""
     from xsession import HEIGHT, WIDTH
-    blue, green, red = ACTIVE_BAR[2], ACTIVE_BAR[1], ACTIVE_BAR[0]
+    red, green, blue = look['active']
+    tolerance = look['tolerance']
 
     def bar(x, y):
         offset = (y * WIDTH + x) * 4
-        return all(abs(data[offset + i] - v) <= 8 for i, v in enumerate((blue, green, red)))
+        return all(abs(data[offset + i] - v) <= tolerance for i, v in enumerate((blue, green, red)))
 
-    for y in range(HEIGHT - 24):
-        run = [x for x in range(0, WIDTH, 2) if bar(x, y)]
-        if len(run) < 140:
-            continue
-        right = run[-1]
-        runs, inside = 0, False
-        for x in range(right - 90, right + 1):
-            marked = any(not bar(x, row) for row in range(y + 4, y + 20))
-            runs += marked and not inside
-            inside = marked
-        return runs
-    return None
+    def run_of(y):
+        if sum(bar(x, y) for x in range(0, WIDTH, 16)) < 140 // 16:
+            return []
+        return [x for x in range(0, WIDTH, 2) if bar(x, y)]
+
+    found, above = None, []
+    for y in range(HEIGHT - look['height']):
+        run = run_of(y)
+        if len(run) >= 140 and len(above) < 140:
+            found = (y, run)
+        above = run
+    if found is None:
+        return None
+    y, run = found
+    right = run[-1]
+    runs, start = [], None
+    for x in range(right - 90, right + 2):
+        marked = x <= right and any(not bar(x, row) for row in range(y + 4, y + look['height'] - 4))
+        if marked and start is None:
+            start = x
+        elif not marked and start is not None:
+            runs.append(((start + x - 1) // 2, y + look['height'] // 2))
+            start = None
+    return runs
 
 
 def decorated(app, title):
@@ -250,24 +322,164 @@ def test_own_title_bar_offers_only_what_the_window_does(desktop, app):
     """Where the program draws its title bars, the compositor is not asked
     to draw one on either window (KWin's would show Minimize and Close on
     both), and the bars show the buttons the windows offer: Minimize on the
-    main window, none on the About window."""
+    main window, Close on the About window, which a click on it closes."""
     desktop.focus_main(app)
-    main = wait_for("the main window's title bar, drawn active", lambda: active_bar_buttons(desktop.screen.pixels())
-                    is not None and active_bar_buttons(desktop.screen.pixels()))
+    look = desktop.own_bar
+    main = wait_for("the main window's title bar, drawn active", lambda: active_bar_buttons(
+        desktop.screen.pixels(), look) is not None and active_bar_buttons(desktop.screen.pixels(), look))
     about = desktop.open_about(app)
 
     def about_bar():
         # The main window's bar is drawn inactive while About has the keys.
-        buttons = active_bar_buttons(desktop.screen.pixels())
-        return buttons is not None and holds(lambda: active_bar_buttons(desktop.screen.pixels()) == buttons, 0.5) \
+        buttons = active_bar_buttons(desktop.screen.pixels(), look)
+        return buttons is not None and holds(lambda: active_bar_buttons(desktop.screen.pixels(), look) == buttons,
+                                             0.5) \
             and (buttons,)
 
     (on_about,) = wait_for("the About window's title bar, drawn active", about_bar)
     asked = [title for title in (MAIN_TITLE, ABOUT_TITLE) if decorated(app, title)]
     expect(not asked, desktop.name, 'the title bars', 'the compositor asked to decorate neither window',
            'asked for %s' % asked)
-    expect(main == 1 and on_about == 0, desktop.name, 'the title bars',
-           'Minimize alone on the main window, no button on the About window',
-           '%s and %s buttons' % (main, on_about))
-    desktop.key('Escape')
-    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    expect(len(main) == 1 and len(on_about) == 1, desktop.name, 'the title bars',
+           'Minimize alone on the main window, Close alone on the About window',
+           '%d and %d buttons' % (len(main), len(on_about)))
+    desktop.click(app, on_about[0])
+    wait_for('a click on its Close to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    expect(holds(app.process.alive, 1.0), desktop.name, 'About window closed from its title bar',
+           'the program running', 'it ended: %s' % app.process.log_tail())
+
+
+# The plain window (tests/support/decoratedwindow.cpp): its client area's
+# colour and width, and a title long enough to show at either side of the
+# program's window standing over it.
+REFERENCE_TITLE = 'A plain window whose title bar the desktop draws, beside the program'
+REFERENCE_CLIENT = (255, 0, 255)
+REFERENCE_WIDTH = 900
+# How near the program's own title bar comes to the desktop's: its height
+# in pixels, its colours (the largest difference of a channel) and the
+# middle of its title from the middle of the bar.
+BAR_HEIGHT_SLACK = 3
+BAR_COLOUR_SLACK = 6
+TITLE_COLOUR_SLACK = 24
+TITLE_CENTRE_SLACK = 3
+# Columns at either end of a bar that hold its icon or its buttons, not
+# its title.
+BAR_ICON_ROOM = 40
+BAR_BUTTON_ROOM = 75
+
+
+def measure_bar(data, left, width, client_top, seen_width=None):
+    """The title bar standing on a client area whose top row is
+    client_top, between left and left + width, of which the columns up to
+    left + seen_width show: its height (the rows above the client area
+    wearing the colour of the bar),
+    its colour, its title's ink (the pixel farthest from the bar's colour
+    between the icon and the buttons) and how far the middle of the title
+    stands from the middle of the bar (where the whole bar shows)."""
+    from xsession import WIDTH
+
+    def pixel(x, y):
+        offset = (y * WIDTH + x) * 4
+        return data[offset + 2], data[offset + 1], data[offset]
+
+    # The height is read next to the icon and, where the whole bar shows,
+    # next to the buttons too: a title at either end stops one of them.
+    columns = [left + BAR_ICON_ROOM - 8]
+    if seen_width is None:
+        columns.append(left + width - BAR_BUTTON_ROOM - 5)
+    colour = pixel(columns[0], client_top - 3)
+    height = 0
+    for column in columns:
+        top = client_top - 1
+        while top > 0 and pixel(column, top - 1) == colour:
+            top -= 1
+        height = max(height, client_top - top)
+    top = client_top - height
+    far, ink, inked = -1, None, []
+    end = left + width - BAR_BUTTON_ROOM if seen_width is None else left + seen_width
+    for x in range(left + BAR_ICON_ROOM, end):
+        for y in range(top, client_top):
+            seen = pixel(x, y)
+            distance = max(abs(a - b) for a, b in zip(seen, colour))
+            if distance > far:
+                far, ink = distance, seen
+            if distance > 64:
+                inked.append(x)
+    offset = (min(inked) + max(inked)) / 2 - (left + (width - 1) / 2) if inked and seen_width is None else None
+    return {'height': height, 'colour': colour, 'ink': ink, 'title_offset': offset}
+
+
+def find_colour_block(data, colour):
+    """The top left corner of the first run of 100 pixels of that colour."""
+    from xsession import HEIGHT, WIDTH
+    pattern = bytes((colour[2], colour[1], colour[0]))
+    for y in range(HEIGHT):
+        row = bytes(data[y * WIDTH * 4:(y + 1) * WIDTH * 4])
+        for x in range(0, WIDTH - 100, 50):
+            offset = x * 4
+            if row[offset:offset + 3] == pattern:
+                while x > 0 and row[(x - 1) * 4:(x - 1) * 4 + 3] == pattern:
+                    x -= 1
+                if all(row[(x + i) * 4:(x + i) * 4 + 3] == pattern for i in range(100)):
+                    return x, y
+    return None
+
+
+def colour_distance(a, b):
+    return max(abs(x - y) for x, y in zip(a, b))
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'wayland' and desktop.own_bar_like_desktops)
+def test_own_title_bar_looks_like_the_desktops(desktop, app, decorated_window, evidence):
+    """The title bar the program draws beside one the desktop draws for a
+    plain window (KWin's Breeze): as tall within a few pixels, of the same
+    colours, the title in the middle; active beside active and inactive
+    beside inactive."""
+    design = wait_for('the window to stand still on the screen',
+                      lambda: holds(lambda: desktop.design() is not None, 0.5) and desktop.design())
+    client_left, client_top = desktop.main_point(design, right=0, down=0)
+    copy = desktop.work.file('decorated_window')
+    shutil.copy(decorated_window, copy)
+    os.chmod(copy, 0o755)
+    reference = Started('decorated_window', [copy, REFERENCE_TITLE], desktop.work.log('decorated_window.log'),
+                        as_nobody=desktop.as_nobody,
+                        env=dict(desktop.env, WAYLAND_DISPLAY=desktop.socket, QT_QPA_PLATFORM='wayland'))
+    desktop.processes.append(reference)
+    try:
+        # The plain window opens with the keyboard in the middle of the
+        # screen, over the program's client area but not its title bar.
+        block = wait_for('the plain window on the screen', lambda: holds(
+            lambda: find_colour_block(desktop.screen.pixels(), REFERENCE_CLIENT) is not None, 0.5)
+            and find_colour_block(desktop.screen.pixels(), REFERENCE_CLIENT), seen=reference.log_tail)
+
+        def picture(name):
+            data = desktop.screen.pixels()
+            evidence.pictures[name] = data
+            return data
+
+        data = wait_for('the main window drawn without the keyboard', lambda: holds(
+            lambda: desktop.keyboard_window(app) != MAIN_TITLE, 0.5) and picture('plain-window-active'), timeout=30)
+        own_inactive = measure_bar(data, client_left, DESIGN_SIZE[0], client_top)
+        theirs_active = measure_bar(data, block[0], REFERENCE_WIDTH, block[1])
+        # A click gives the program the keyboard and raises its window
+        # over the plain one, whose bar then shows left of it.
+        desktop.click(app, desktop.main_point(design))
+        wait_for('the main window to have the keyboard again', lambda: desktop.keyboard_on_main(app), timeout=30)
+        data = wait_for('both bars to stand still', lambda: holds(lambda: True, 0.5) and picture('program-active'))
+        own_active = measure_bar(data, client_left, DESIGN_SIZE[0], client_top)
+        theirs_inactive = measure_bar(data, block[0], REFERENCE_WIDTH, block[1], seen_width=client_left - 2 - block[0])
+        faults = []
+        for state, own, theirs in (('active', own_active, theirs_active), ('inactive', own_inactive, theirs_inactive)):
+            if abs(own['height'] - theirs['height']) > BAR_HEIGHT_SLACK:
+                faults.append('%s: height %d, the desktop\'s %d' % (state, own['height'], theirs['height']))
+            if colour_distance(own['colour'], theirs['colour']) > BAR_COLOUR_SLACK:
+                faults.append('%s: colour %s, the desktop\'s %s' % (state, own['colour'], theirs['colour']))
+            if colour_distance(own['ink'], theirs['ink']) > TITLE_COLOUR_SLACK:
+                faults.append('%s: title %s, the desktop\'s %s' % (state, own['ink'], theirs['ink']))
+            if own['title_offset'] is None or abs(own['title_offset']) > TITLE_CENTRE_SLACK:
+                faults.append('%s: title %s px from the middle' % (state, own['title_offset']))
+        print('\n%s: the program\'s title bar, active %s, inactive %s; the desktop\'s, active %s, inactive %s'
+              % (desktop.name, own_active, own_inactive, theirs_active, theirs_inactive))
+        expect(not faults, desktop.name, 'the title bar beside the desktop\'s', 'alike', '; '.join(faults))
+    finally:
+        reference.stop()

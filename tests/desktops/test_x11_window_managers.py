@@ -1,7 +1,8 @@
 """Velmora under X11 window managers, driven as a user and a taskbar
 would: where its frames stand, what the window manager's own close,
 maximise, full screen and minimise do to it, the modal About window
-keeping the keyboard, and a window destroyed from outside."""
+keeping the keyboard, the About window closed by the window manager or
+destroyed, and a main window destroyed from outside."""
 import pytest
 
 from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, excursions
@@ -141,6 +142,32 @@ def test_centred_on_every_start(desktop, launch):
         wait_for('the window of start %d gone' % (start + 1), lambda: not screen.viewable(main))
 
 
+@speaking_ewmh
+def test_about_centred_after_main_moved(desktop, app):
+    """The About window opens in the middle of the work area whatever the
+    main window's place: moved by a pager 200 pixels left and 150 up, the
+    main window leaves the About window there (a window manager that
+    places a dialog over its owner would put it elsewhere)."""
+    screen = desktop.screen
+    if '_NET_MOVERESIZE_WINDOW' not in screen.supported():
+        pytest.skip('it takes no move request from a pager')
+    home = wait_for('the main window to stand still', lambda: (lambda f: f and holds(
+        lambda: desktop.frame(app.main) == f, 1.0) and f)(desktop.frame(app.main)))
+    x, y = home[0] - 200, home[1] - 150
+    # x and y given, as a pager asks (source 2), for the frame's top left
+    # corner (static gravity places the client; north-west the frame).
+    screen.client_message(app.main, '_NET_MOVERESIZE_WINDOW', [1 | (1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0])
+    wait_for('the main window moved away from the middle', lambda: (lambda f: f is not None and f[:2] != home[:2]
+                                                                    and f)(desktop.frame(app.main)),
+             timeout=30, seen=lambda: desktop.frame(app.main))
+    about = desktop.open_about(app)
+    now = standing_still(desktop, about, ABOUT_TITLE)
+    area = screen.work_area()
+    expect(now.centred_in(area), desktop.name, 'About window after the main window moved to %s'
+           % (desktop.frame(app.main),), 'its frame centred in the work area %s within 2 px' % (area,),
+           'frame %s' % (now,))
+
+
 @on_x11
 def test_about_has_keyboard(desktop, app):
     """Alt+H gives the About window the keyboard, and it stands over its
@@ -226,8 +253,8 @@ def test_maximise_leaves_size(desktop, app):
 
 
 MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
-MWM_FUNC_ALL, MWM_FUNC_MAXIMIZE = 1, 16
-MWM_DECOR_ALL, MWM_DECOR_MAXIMIZE = 1, 64
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 1, 8, 16, 32
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 1, 32, 64
 
 
 def motif_offers(hints, flag, everything, bit):
@@ -259,17 +286,16 @@ def test_offers_no_maximize(desktop, app):
 
 @on_x11
 def test_about_owned_and_modal(desktop, app):
-    """The About window is modal; the window manager's close leaves it
-    open, and minimised it comes back as soon as the waiting main window
-    takes the keyboard."""
+    """The About window is a modal dialog; minimised, it comes back as
+    soon as the waiting main window takes the keyboard."""
     screen = desktop.screen
     about = desktop.open_about(app)
     if '_NET_WM_STATE_MODAL' in screen.supported():
         state = screen.atoms_of(about, '_NET_WM_STATE')
         expect('_NET_WM_STATE_MODAL' in state, desktop.name, 'About window', 'modal', '_NET_WM_STATE %s' % state)
-    screen.close_request(about, desktop.ewmh)
-    expect(holds(lambda: screen.viewable(about), 1.5), desktop.name, 'window manager close of the About window',
-           'the About window to stay open', 'it closed')
+    kind = screen.atoms_of(about, '_NET_WM_WINDOW_TYPE')
+    expect(kind[:1] == ['_NET_WM_WINDOW_TYPE_DIALOG'], desktop.name, 'About window', 'a dialog',
+           '_NET_WM_WINDOW_TYPE %s' % kind)
     # Minimised as a taskbar does, then the waiting main window given the
     # keyboard: the About window is back, shown as a normal window, and
     # stays.
@@ -284,6 +310,113 @@ def test_about_owned_and_modal(desktop, app):
         seen=lambda: 'WM_STATE %s' % screen.prop(about, 'WM_STATE'))
     expect(back, desktop.name, 'About window minimised', 'back as soon as the main window is activated',
            'WM_STATE %s' % screen.prop(about, 'WM_STATE'))
+
+
+@speaking_ewmh
+def test_about_back_from_minimised_with_keyboard(desktop, app):
+    """Minimised as a taskbar or a drawn Minimize does, the About window
+    comes straight back with the keyboard: Esc closes it, and nothing else
+    need be clicked first (KWin left the keyboard on no window)."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
+    screen.minimise(about)
+    wait_for('the About window back, with the keyboard', lambda: holds(
+        lambda: screen.viewable(about) and desktop.keyboard_on_about(app, about), 1.0), timeout=30,
+        seen=lambda: 'viewable %s, %s' % (screen.viewable(about), desktop.keyboard_seen(app)))
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+
+
+def plays_after_about(desktop, app, what):
+    """Once the About window has gone, the program runs on and the main
+    window takes the keys: Alt+O plays (a key pressed in the instant the
+    desktop hands the keyboard over may be lost, as for a user, who presses
+    again: three presses at most)."""
+    screen = desktop.screen
+    expect(holds(lambda: app.process.alive() and screen.viewable(app.main), 1.0), desktop.name, what,
+           'the program running with its main window', 'running %s, main window viewable %s: %s' % (
+               app.process.alive(), screen.viewable(app.main), app.process.log_tail()))
+    wait_for('the main window to have the keyboard again', lambda: desktop.keyboard_on_main(app), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
+    for _press in range(3):
+        desktop.key('Alt_L', 'o')
+        if not holds(lambda: desktop.drawn_numbers() < 6, 10):
+            break
+    expect(desktop.drawn_numbers() == 6, desktop.name, 'Alt+O after ' + what, 'six numbers drawn on the board',
+           '%d drawn' % desktop.drawn_numbers())
+
+
+@on_x11
+@pytest.mark.parametrize('how', ['close request', 'destroyed'])
+def test_about_closed_from_outside(desktop, app, how):
+    """The window manager's close (its Close button, Alt+F4, a taskbar's
+    Close) closes the About window as OK does, and so does another program
+    that destroys it (xdotool windowclose): the program runs on and the
+    main window takes the keys again."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    wait_for('the About window to have the keyboard', lambda: desktop.keyboard_on_about(app, about), timeout=30,
+             seen=lambda: desktop.keyboard_seen(app))
+    if how == 'destroyed':
+        screen.destroy(about)
+    else:
+        screen.close_request(about, desktop.ewmh)
+    wait_for('the About window to go after the %s' % how, lambda: desktop.about_gone(app, about), timeout=30)
+    plays_after_about(desktop, app, 'the About window %s' % ('destroyed' if how == 'destroyed' else 'closed'))
+
+
+@on_x11
+def test_about_offers_only_move_and_close(desktop, app):
+    """The About window offers no minimise and no maximise, and keeps its
+    Close: its Motif hints say so, and the window manager's allowed actions
+    follow where it keeps them."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    hints = screen.prop(about, '_MOTIF_WM_HINTS')
+    hints = list(hints) if hints is not None else None
+    offered = {name: motif_offers(hints, flag, everything, bit) for name, flag, everything, bit in (
+        ('minimise', MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_MINIMIZE),
+        ('maximise', MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_MAXIMIZE),
+        ('close', MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_CLOSE),
+        ('minimise button', MWM_HINTS_DECORATIONS, MWM_DECOR_ALL, MWM_DECOR_MINIMIZE),
+        ('maximise button', MWM_HINTS_DECORATIONS, MWM_DECOR_ALL, MWM_DECOR_MAXIMIZE))}
+    expect([name for name, on in offered.items() if on] == ['close'], desktop.name, 'Motif hints of the About window',
+           'close alone offered', '_MOTIF_WM_HINTS %s' % hints)
+    if '_NET_WM_ALLOWED_ACTIONS' not in screen.supported():
+        return
+    allowed = wait_for('the allowed actions', lambda: screen.atoms_of(about, '_NET_WM_ALLOWED_ACTIONS') or ['none'])
+    unwanted = [a for a in allowed if 'MAXIMIZE' in a or 'MINIMIZE' in a]
+    expect(not unwanted and '_NET_WM_ACTION_CLOSE' in allowed, desktop.name, 'allowed actions of the About window',
+           'close, no minimise and no maximise', ', '.join(allowed))
+
+
+@speaking_ewmh
+@pytest.mark.parametrize('state', ['maximise', 'full screen'])
+def test_about_stays_out_of_taskbar(desktop, app, state):
+    """A taskbar asks for the About window maximised or full screen: the
+    window refuses it, whatever it takes (awesome keeps a maximised state
+    until the window is withdrawn and mapped again), and stays a modal
+    window out of the task bar."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    wait_for('the About window to stand still', lambda: holds(lambda: desktop.frame(about) is not None, 1.0))
+    size = screen.size(about)
+    screen.state_request(about, *STATES[state])
+
+    def back():
+        return (screen.viewable(about) and screen.size(about) == size
+                and not set(screen.atoms_of(about, '_NET_WM_STATE')) & set(STATES[state]))
+
+    wait_for('the About window back at %dx%d after the %s request' % (size + (state,)), lambda: holds(back, 1.5),
+             seen=lambda: 'size %s, state %s' % (screen.size(about), screen.atoms_of(about, '_NET_WM_STATE')))
+    states = screen.atoms_of(about, '_NET_WM_STATE')
+    # A window manager keeps the states it knows of (herbstluftwm writes
+    # the property anew with its own alone).
+    wanted = [s for s in ['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_MODAL'] if s in screen.supported()]
+    expect(set(wanted) <= set(states), desktop.name, 'About window after the %s request' % state,
+           'still %s' % ', '.join(wanted), '_NET_WM_STATE %s' % states)
 
 
 def title_bar_buttons(screen, window):
@@ -331,6 +464,21 @@ def test_drawn_buttons_change_nothing(desktop, app):
                'the window open at %dx%d, the program running' % DESIGN_SIZE,
                'sizes %s, viewable %s, running %s' % (screen.sizes_of(app.main)[before:], screen.viewable(app.main),
                                                       app.process.alive()))
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and 'Close' in desktop.drawn_buttons)
+def test_about_title_bar_close(desktop, app):
+    """A click on the Close the window manager draws at the right end of
+    the About window's title bar closes it; the main window goes on."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    wait_for('the About window framed', lambda: holds(lambda: screen.frame(about) is not None, 1.0))
+    buttons = title_bar_buttons(screen, about)
+    expect(bool(buttons), desktop.name, "the About window's title bar", 'buttons at its right end', 'none')
+    screen.click(*buttons[-1])
+    wait_for('a click on the drawn Close to close the About window', lambda: desktop.about_gone(app, about),
+             timeout=30)
+    plays_after_about(desktop, app, 'the About window closed from its title bar')
 
 
 @on_x11

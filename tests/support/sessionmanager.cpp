@@ -71,8 +71,19 @@ SessionManager::~SessionManager()
 {
     if (m_client)
         SmsCleanUp(m_client);
+    if (m_ice)
+        Close(m_ice);
     if (m_listeners)
         IceFreeListenObjs(m_listenerCount, m_listeners);
+}
+
+void SessionManager::Close(IceConn connection)
+{
+    // Freed here and now: a connection closed while the client still
+    // holds it open would otherwise start the protocol's shutdown
+    // negotiation and wait, in memory, for an answer nobody reads.
+    IceSetShutdownNegotiation(connection, False);
+    IceCloseConnection(connection);
 }
 
 bool SessionManager::Listen()
@@ -133,8 +144,18 @@ void SessionManager::Accept(IceListenObj listener)
 {
     IceAcceptStatus status = IceAcceptFailure;
     IceConn connection = IceAcceptConnection(listener, &status);
-    if (status == IceAcceptSuccess)
-        m_ice = connection;
+    if (status != IceAcceptSuccess)
+        return;
+    // One client at a time: a connection that came before this one has
+    // nothing more to say.
+    if (m_ice) {
+        if (m_client) {
+            SmsCleanUp(m_client);
+            m_client = nullptr;
+        }
+        Close(m_ice);
+    }
+    m_ice = connection;
 }
 
 void SessionManager::Pump(int milliseconds)
@@ -160,7 +181,7 @@ void SessionManager::Pump(int milliseconds)
                 SmsCleanUp(m_client);
                 m_client = nullptr;
             }
-            IceCloseConnection(m_ice);
+            Close(m_ice);
             m_ice = nullptr;
         }
     }

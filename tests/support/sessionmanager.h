@@ -49,6 +49,7 @@ private:
     static Status NewClient(SmsConn connection, SmPointer manager, unsigned long *mask, SmsCallbacks *callbacks,
                             char **failure);
     void Accept(IceListenObj listener);
+    static void Close(IceConn connection);
 
     QString m_error;
     QString m_address;

@@ -27,3 +27,7 @@ class Desktop(X11WindowManager):
     frame_before_map = False
     grants_activation = False
     config = {'autostart': debian_autostart}
+    differences = {
+        'test_about_centred_after_main_moved': "it lists a pager's move request (_NET_MOVERESIZE_WINDOW) but "
+                                               'leaves the window where it stands',
+    }

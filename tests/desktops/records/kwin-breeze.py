@@ -9,4 +9,10 @@ COST = 40
 
 class Desktop(KWin):
     title_bars = 'program'
+    # The program's bar there takes KDE's look: with no kdeglobals, KDE's
+    # light grey whether the window has the keyboard or not, as tall as
+    # the title's line in KDE's font (Noto Sans 10, whatever fontconfig
+    # gives for it) and 11 pixels above and below.
+    own_bar = {'height': 37, 'active': (239, 240, 241), 'tolerance': 0}
+    own_bar_like_desktops = True
     config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}

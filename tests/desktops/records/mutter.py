@@ -12,3 +12,7 @@ class Desktop(WaylandCompositor):
     title_bars = 'program'
     keyboard_after_click = 'either'
     command = ('dbus-run-session', '--', 'mutter', '--nested', '--wayland', '--no-x11', '--wayland-display={socket}')
+    differences = {
+        'test_about_centred_after_main_moved': 'without GNOME Shell it opens the About window in the top-left '
+                                               'corner, and xdg-shell gives a window no say in where it goes',
+    }

@@ -15,4 +15,6 @@ class Desktop(WaylandCompositor):
     state_keys = {'maximise': ('Super_L', 'Shift_L', 'm'), 'full-screen': ('Super_L', 'Shift_L', 'f')}
     differences = {
         'test_keys_after_modal': 'once the About window goes it leaves the keyboard nowhere: a user clicks first',
+        'test_about_centred_after_main_moved': 'it places every new window itself, and xdg-shell gives a window '
+                                               'no say in where it goes',
     }
