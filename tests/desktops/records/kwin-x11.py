@@ -9,7 +9,9 @@ that reads its frame in between finds it in the corner. A click on the
 main window while the About window blocks it leaves the keyboard on the
 main window (no request to activate the About window reaches the root
 afterwards, from this program or from the one before the record); Esc and
-Enter reach the About window through the program's relay of them."""
+Enter reach the About window through the program's relay of them. It
+draws Minimize on the About window, which no hint of a dialog that takes
+the keyboard takes away."""
 from kinds import X11WindowManager
 
 PACKAGES = 'kwin-x11 kwin-style-breeze dbus-daemon'
@@ -22,3 +24,8 @@ class Desktop(X11WindowManager):
     frame_placed_after_map = True
     grants_activation = False
     config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}
+    differences = {
+        'test_about_offers_only_move_and_close': 'it lets a modal dialog that takes the keyboard be minimised '
+                                                 'whatever its Motif hints, and lists and draws Minimize on it; '
+                                                 'the About window asks a minimise back and takes the keyboard again',
+    }
