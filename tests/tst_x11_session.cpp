@@ -35,6 +35,12 @@
 
 namespace {
 
+// How long the program may take to do what a test waits for: the
+// sanitizer build beside the rest of the suite on a busy machine takes
+// seconds for what a user sees at once. Speed is measured in the
+// benchmarks, not here.
+constexpr int kDeadline = 20000;
+
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 const QString kMainTitle = QStringLiteral("Velmora");
@@ -112,7 +118,7 @@ private:
     void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {},
                         const QStringList &unset = {});
     // Starts it and waits for its main window to map; 0 if it did not
-    // within 5 s.
+    // within 20 s.
     Window StartShown(QProcess &velmora);
     // Alt+K with the keyboard on the main window; the program ends with
     // status 0.
@@ -156,7 +162,7 @@ void TestX11Session::initTestCase()
                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(m_xvfb.waitForStarted());
     // The server takes a moment to listen; the display is opened once.
-    QTRY_VERIFY_WITH_TIMEOUT(m_display || (m_display = XOpenDisplay(m_displayName.toLatin1().constData())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display || (m_display = XOpenDisplay(m_displayName.toLatin1().constData())), kDeadline);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     QVERIFY2(XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor), "the X server lacks XTest");
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
@@ -182,7 +188,7 @@ void TestX11Session::cleanupTestCase()
         XCloseDisplay(m_display);
     if (m_xvfb.state() != QProcess::NotRunning) {
         m_xvfb.terminate();
-        m_xvfb.waitForFinished(5000);
+        m_xvfb.waitForFinished(kDeadline);
     }
 }
 
@@ -296,7 +302,7 @@ Window TestX11Session::StartShown(QProcess &velmora)
     StartOnDisplay(velmora);
     if (!velmora.waitForStarted())
         return 0;
-    return WaitForMap(kMainTitle, 5000);
+    return WaitForMap(kMainTitle, kDeadline);
 }
 
 void TestX11Session::EndWithAltK(QProcess &velmora, Window main)
@@ -304,7 +310,7 @@ void TestX11Session::EndWithAltK(QProcess &velmora, Window main)
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
     PressWithAlt(XK_k);
-    QVERIFY2(velmora.waitForFinished(5000), "Alt+K did not end the program within 5 s");
+    QVERIFY2(velmora.waitForFinished(kDeadline), "Alt+K did not end the program within 20 s");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
 }
@@ -314,7 +320,7 @@ Window TestX11Session::OpenAboutWithAltH(Window main)
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
     PressWithAlt(XK_h);
-    return WaitForMap(kAboutTitle, 5000);
+    return WaitForMap(kAboutTitle, kDeadline);
 }
 
 bool TestX11Session::CloseAboutWithEsc(Window about)
@@ -322,7 +328,7 @@ bool TestX11Session::CloseAboutWithEsc(Window about)
     XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
     XSync(m_display, False);
     Press(XK_Escape);
-    return WaitForUnmap(about, 5000);
+    return WaitForUnmap(about, kDeadline);
 }
 
 void TestX11Session::SetRootAtoms(const char *property, const QList<const char *> &atoms)
@@ -396,11 +402,11 @@ QStringList TestX11Session::AtomNames(Window window, const char *property)
 
 void TestX11Session::aUserSession()
 {
-    // The window maps within five seconds, 302 x 365, in the middle of
+    // The window maps, 302 x 365, in the middle of
     // the screen.
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XWindowAttributes attributes;
     QVERIFY(XGetWindowAttributes(m_display, main, &attributes));
     QCOMPARE(attributes.width, 302);
@@ -430,12 +436,12 @@ void TestX11Session::aUserSession()
 
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, kDeadline);
 
     PressWithAlt(XK_o);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, kDeadline);
     PressWithAlt(XK_s);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 0, kDeadline);
 
     const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
@@ -471,7 +477,7 @@ void TestX11Session::windowManagerIsToldWhatEachWindowOffers()
 
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     Window window = main;
     if (about) {
         window = OpenAboutWithAltH(main);
@@ -525,7 +531,7 @@ void TestX11Session::framesLearntAfterTheyAppear()
 
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     frameIt(main);
     // The main window, framed after it mapped, stands with its frame in
     // the middle of the work area.
@@ -536,7 +542,7 @@ void TestX11Session::framesLearntAfterTheyAppear()
                                              .arg(PlaceOf(main).y())
                                              .arg(mainTarget.x())
                                              .arg(mainTarget.y())),
-                              5000);
+                              kDeadline);
 
     // The About window is placed with the frame the window manager put
     // around the main window: in the middle from its first picture.
@@ -587,7 +593,7 @@ void TestX11Session::frameAskedOnlyWhereListed()
     std::optional<qint64> askedAt, mappedAt;
     QHash<Window, qint64> createdAt;
     Window main = 0;
-    while (!mappedAt && clock.elapsed() < 10000) {
+    while (!mappedAt && clock.elapsed() < kDeadline) {
         while (XPending(wm)) {
             XEvent event;
             XNextEvent(wm, &event);
@@ -627,7 +633,7 @@ void TestX11Session::frameAskedOnlyWhereListed()
                                 .arg(*mappedAt - createdAt.value(main))));
     }
     XSync(wm, False);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowName(m_display, main) == kMainTitle, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowName(m_display, main) == kMainTitle, kDeadline);
     EndWithAltK(velmora, main);
 }
 
@@ -638,10 +644,10 @@ void TestX11Session::windowDestroyedFromOutside()
     // as Exit ends it.
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XDestroyWindow(m_display, main);
     XSync(m_display, False);
-    QVERIFY2(velmora.waitForFinished(10000), "the program went on without its window");
+    QVERIFY2(velmora.waitForFinished(kDeadline), "the program went on without its window");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
 }
@@ -664,19 +670,19 @@ void TestX11Session::drawWithoutItsLibrary()
     QProcess velmora;
     StartOnDisplay(velmora, {{QStringLiteral("LD_LIBRARY_PATH"), libraries.path()}});
     QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window main = WaitForMap(kMainTitle, kDeadline);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
     PressWithAlt(XK_o);
     // The message box bears the program's title, as the main window does.
-    const Window message = WaitForMap(kMainTitle, 10000);
+    const Window message = WaitForMap(kMainTitle, kDeadline);
     QVERIFY2(message, "the first Play showed no message");
     QVERIFY2(velmora.state() == QProcess::Running, "the program ended before the message was read");
     XSetInputFocus(m_display, message, RevertToParent, CurrentTime);
     XSync(m_display, False);
     Press(XK_Return);
-    QVERIFY2(velmora.waitForFinished(10000), "the program went on after the message");
+    QVERIFY2(velmora.waitForFinished(kDeadline), "the program went on after the message");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 1);
 }
@@ -699,7 +705,7 @@ void TestX11Session::aboutClosedFromOutside()
     // keys again, About opens afresh, and the program runs on.
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
     if (destroyed) {
@@ -707,7 +713,7 @@ void TestX11Session::aboutClosedFromOutside()
         XSync(m_display, False);
     } else {
         CloseFromDesktop(about);
-        QVERIFY2(WaitForUnmap(about, 5000), "the window manager's close left the About window open");
+        QVERIFY2(WaitForUnmap(about, kDeadline), "the window manager's close left the About window open");
     }
     // The program hands the keyboard back to the main window once the
     // About window is unloaded.
@@ -718,14 +724,14 @@ void TestX11Session::aboutClosedFromOutside()
         return focused;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(focus() == main || velmora.state() == QProcess::NotRunning,
-                              "the main window did not get the keyboard back", 5000);
+                              "the main window did not get the keyboard back", kDeadline);
     QVERIFY2(velmora.state() == QProcess::Running, "the program ended with its About window");
     // A key pressed while the program still takes in the change of focus
     // may go astray, as it would for a user who pressed at that moment;
     // the user presses again.
     QElapsedTimer clock;
     clock.start();
-    while (CountCyanBoxes(main) != 6 && clock.elapsed() < 5000) {
+    while (CountCyanBoxes(main) != 6 && clock.elapsed() < kDeadline) {
         PressWithAlt(XK_o);
         QTest::qWait(250);
     }
@@ -743,7 +749,7 @@ void TestX11Session::aboutOpenedWhileNoWindowIsActive()
     // window, and once it closes the keys go to the main window.
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(m_display, False);
     // Hakkında... stands at 154,280 in the window, 78 x 29 pixels.
@@ -752,7 +758,7 @@ void TestX11Session::aboutOpenedWhileNoWindowIsActive()
     XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
     XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
     XSync(m_display, False);
-    const Window about = WaitForMap(kAboutTitle, 5000);
+    const Window about = WaitForMap(kAboutTitle, kDeadline);
     QVERIFY2(about, "a click on Hakkında... opened no About window");
     Window owner = 0;
     QVERIFY(XGetTransientForHint(m_display, about, &owner));
@@ -765,9 +771,9 @@ void TestX11Session::aboutOpenedWhileNoWindowIsActive()
         XGetInputFocus(m_display, &focused, &revert);
         return focused;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(focus(), main, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(focus(), main, kDeadline);
     PressWithAlt(XK_o);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, kDeadline);
     EndWithAltK(velmora, main);
 }
 
@@ -779,11 +785,11 @@ void TestX11Session::keyboardComesBackAfterAbout()
     SetRootAtoms("_NET_SUPPORTED", {"_NET_ACTIVE_WINDOW"});
     QProcess velmora;
     const Window main = StartShown(velmora);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
     PressWithAlt(XK_o);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, kDeadline);
 
     // Alt+H; the desktop gives the About window the keyboard. A click on
     // the main window moves it there, Esc closes the About window, and
@@ -814,7 +820,7 @@ void TestX11Session::keyboardComesBackAfterAbout()
     const auto pressUntil = [&](const std::function<void()> &press, const std::function<bool()> &done) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < kDeadline) {
             press();
             QElapsedTimer wait;
             wait.start();
@@ -850,10 +856,10 @@ void TestX11Session::keyboardComesBackAfterAbout()
         }
         return handedBack > 0;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(readFocusEvents(), "the program handed the focus back with no event of its own", 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(readFocusEvents(), "the program handed the focus back with no event of its own", kDeadline);
     QVERIFY2(pastTheEnd.isEmpty(), qPrintable(QStringLiteral("the focus event carries bytes past its end: ") + pastTheEnd));
     PressWithAlt(XK_o);
-    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, kDeadline);
     EndWithAltK(velmora, main);
 }
 
@@ -869,10 +875,10 @@ void TestX11Session::sessionEnd()
     QVERIFY(velmora.waitForStarted());
     // The program waits for the session manager's answer before its window
     // shows.
-    QVERIFY2(manager.PumpUntil([&] { return manager.Registered(); }, 10000),
+    QVERIFY2(manager.PumpUntil([&] { return manager.Registered(); }, kDeadline),
              "the program did not register with the session manager");
-    const Window main = WaitForMap(kMainTitle, 5000);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window main = WaitForMap(kMainTitle, kDeadline);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
     XSync(m_display, False);
 
@@ -882,13 +888,13 @@ void TestX11Session::sessionEnd()
     const auto closeRefused = [&](KeySym key, int cyanBoxes) {
         CloseFromDesktop(main);
         PressWithAlt(key);
-        const bool handled = manager.PumpUntil([&] { return CountCyanBoxes(main) == cyanBoxes; }, 5000);
+        const bool handled = manager.PumpUntil([&] { return CountCyanBoxes(main) == cyanBoxes; }, kDeadline);
         XWindowAttributes attributes{};
         return handled && velmora.state() == QProcess::Running && XGetWindowAttributes(m_display, main, &attributes)
                && attributes.map_state == IsViewable;
     };
     const auto saved = [&](int saves) {
-        return manager.PumpUntil([&] { return manager.SavesDone() == saves; }, 10000);
+        return manager.PumpUntil([&] { return manager.SavesDone() == saves; }, kDeadline);
     };
 
     // A checkpoint: the program saves (it has nothing to keep) and the
@@ -908,7 +914,7 @@ void TestX11Session::sessionEnd()
     manager.Logout();
     QVERIFY2(saved(3), "the program did not answer the second logout");
     manager.Die();
-    QVERIFY2(manager.PumpUntil([&] { return velmora.waitForFinished(10); }, 10000),
+    QVERIFY2(manager.PumpUntil([&] { return velmora.waitForFinished(10); }, kDeadline),
              "the end of the session did not end the program");
     QCOMPARE(velmora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velmora.exitCode(), 0);
@@ -924,10 +930,10 @@ void TestX11Session::loadsNoPluginItDoesNotUse()
     QProcess velmora;
     StartOnDisplay(velmora);
     QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window main = WaitForMap(kMainTitle, kDeadline);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     // Painted: the board box 1 shows its white.
-    QTRY_COMPARE_WITH_TIMEOUT(PixelOf(main, FillPoint(1)), 0xFFFFFFul, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(PixelOf(main, FillPoint(1)), 0xFFFFFFul, kDeadline);
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(velmora.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
@@ -976,14 +982,14 @@ void TestX11Session::programsItStartsHaveTheUsersEnvironment()
     QProcess velmora;
     StartOnDisplay(velmora, extra, unset);
     QVERIFY(velmora.waitForStarted());
-    const Window main = WaitForMap(kMainTitle, 5000);
-    QVERIFY2(main, "the Velmora window did not map within 5 s");
+    const Window main = WaitForMap(kMainTitle, kDeadline);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     const Window about = OpenAboutWithAltH(main);
     QVERIFY2(about, "Alt+H opened no About window");
     XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
     XSync(m_display, False);
     PressWithAlt(XK_s);
-    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(seen), "the system information tool did not start within 5 s", 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(seen), "the system information tool did not start within 20 s", kDeadline);
     QFile written(seen);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(written.readAll()).trimmed(),
