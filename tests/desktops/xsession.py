@@ -159,15 +159,10 @@ class XSession:
 
     def redirect_taken(self):
         """Whether a window manager holds the root's structure requests:
-        asking for them too is refused then (BadAccess)."""
-        refused = []
-        self.root.change_attributes(event_mask=X.SubstructureRedirectMask,
-                                    onerror=lambda *error: refused.append(error))
-        self.d.sync()
-        if not refused:
-            self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.PropertyChangeMask)
-            self.d.sync()
-        return bool(refused)
+        read from the union of every client's event masks on the root. Not
+        asked by taking them for a moment: a window manager that starts in
+        that moment finds another one running and gives up (twm did)."""
+        return bool(self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
 
     # --- windows ---------------------------------------------------------
 
