@@ -752,6 +752,21 @@ class ScreenReader(Desktop):
     kind = 'atspi'
     needs = ('dbus-daemon',)
 
+    def browser_stand_in(self, name):
+        """A folder, for the program's PATH, holding an xdg-open that notes
+        each address it is asked to open in the file it returns (emptied
+        now): the program's browser, without a browser."""
+        folder = self.work.file(name + '-bin')
+        os.makedirs(folder, exist_ok=True)
+        opened = self.work.file(name + '-opened')
+        if os.path.exists(opened):
+            os.remove(opened)
+        stand_in = os.path.join(folder, 'xdg-open')
+        with open(stand_in, 'w') as f:
+            f.write('#!/bin/sh\necho "$*" >>"%s"\n' % opened)
+        os.chmod(stand_in, 0o755)
+        return folder, opened
+
     def start_desktop(self):
         launcher = [p for p in ('/usr/libexec/at-spi-bus-launcher', '/usr/lib/at-spi2-core/at-spi-bus-launcher')
                     if os.access(p, os.X_OK)]

@@ -127,15 +127,7 @@ def heard(desktop, launch):
     open."""
     if shutil.which('orca') is None:
         pytest.skip('atspi: Orca is not installed')
-    folder = desktop.work.file('orca-bin')
-    os.makedirs(folder, exist_ok=True)
-    opened = desktop.work.file('orca-opened')
-    if os.path.exists(opened):
-        os.remove(opened)
-    stand_in = os.path.join(folder, 'xdg-open')
-    with open(stand_in, 'w') as f:
-        f.write('#!/bin/sh\necho "$*" >>"%s"\n' % opened)
-    os.chmod(stand_in, 0o755)
+    folder, opened = desktop.browser_stand_in('orca')
     app = launch(QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', PATH=folder)
     main = desktop.wait_shown(app)
     # No window manager gives the window the keyboard: a click on an empty

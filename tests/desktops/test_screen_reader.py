@@ -101,15 +101,7 @@ def reader(desktop):
 def program(desktop, launch, reader):
     """The program with a browser stand-in on its PATH that notes what it
     is asked to open (and no system-information tool), on the bus."""
-    folder = desktop.work.file('atspi-bin')
-    os.makedirs(folder, exist_ok=True)
-    opened = desktop.work.file('opened')
-    if os.path.exists(opened):
-        os.remove(opened)
-    stand_in = os.path.join(folder, 'xdg-open')
-    with open(stand_in, 'w') as f:
-        f.write('#!/bin/sh\necho "$*" >>"%s"\n' % opened)
-    os.chmod(stand_in, 0o755)
+    folder, opened = desktop.browser_stand_in('atspi')
     app = launch(QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', PATH=folder)
     desktop.wait_shown(app)
     reader.shown.clear()
