@@ -75,6 +75,8 @@ private Q_SLOTS:
     void editsRefusedWhereNothingIsEdited();
     void caretStaysBehindAModalWindow_data();
     void caretStaysBehindAModalWindow();
+    void aboutObjectsAnswerAsLinksAndImages_data();
+    void aboutObjectsAnswerAsLinksAndImages();
 
 private:
     QWidget *Control(const QString &name) const;
@@ -385,6 +387,91 @@ void TestAtspiGate::caretStaysBehindAModalWindow()
     QCOMPARE(answer->arguments(), QVariantList{false});
     QCOMPARE(caret, 2);
     QVERIFY(!selected);
+}
+
+void TestAtspiGate::aboutObjectsAnswerAsLinksAndImages_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments");
+    // The answer as text, its values joined by commas ("$caption",
+    // "$length" and "$path" stand for the link's caption, its length and
+    // its own path), or the D-Bus error's name.
+    QTest::addColumn<QString>("expected");
+
+    const QString hyperlink = QStringLiteral("org.a11y.atspi.Hyperlink");
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
+    const QString unknownInterface = QDBusError::errorString(QDBusError::UnknownInterface);
+
+    QTest::addRow("the address") << "Label3" << hyperlink << "GetURI" << QVariantList{0} << "$caption";
+    QTest::addRow("the anchor's object") << "Label3" << hyperlink << "GetObject" << QVariantList{0} << "$path";
+    QTest::addRow("valid") << "Label3" << hyperlink << "IsValid" << QVariantList{} << "true";
+    QTest::addRow("its range") << "Label3" << hyperlink << "GetIndexRange" << QVariantList{} << "0,$length";
+    QTest::addRow("one anchor") << "Label3" << properties << "Get" << QVariantList{hyperlink, "NAnchors"} << "1";
+    QTest::addRow("from its first character")
+        << "Label3" << properties << "Get" << QVariantList{hyperlink, "StartIndex"} << "0";
+    QTest::addRow("to past its last") << "Label3" << properties << "Get" << QVariantList{hyperlink, "EndIndex"}
+                                      << "$length";
+    QTest::addRow("an address past the only anchor")
+        << "Label3" << hyperlink << "GetURI" << QVariantList{1} << invalidArgs;
+    QTest::addRow("an object before the first anchor")
+        << "Label3" << hyperlink << "GetObject" << QVariantList{INT_MIN} << invalidArgs;
+    QTest::addRow("an address asked in words")
+        << "Label3" << hyperlink << "GetURI" << QVariantList{"0"} << invalidArgs;
+    QTest::addRow("the link's interfaces")
+        << "Label3" << accessible << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Action,org.a11y.atspi.Hyperlink";
+    QTest::addRow("a plain label's interfaces")
+        << "lblTitle" << accessible << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Action";
+    QTest::addRow("the address of a plain label")
+        << "lblTitle" << hyperlink << "GetURI" << QVariantList{0} << unknownInterface;
+    QTest::addRow("the anchors of a button")
+        << "cmdOK" << properties << "Get" << QVariantList{hyperlink, "NAnchors"} << unknownInterface;
+    QTest::addRow("the icon's role") << "picIcon" << accessible << "GetRoleName" << QVariantList{} << "image";
+}
+
+void TestAtspiGate::aboutObjectsAnswerAsLinksAndImages()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, interface);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, expected);
+
+    std::optional<QDBusMessage> answer;
+    QString caption;
+    QString path;
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        caption = about.Label3->Caption();
+        path = PathOf(about.Label3);
+        answer = AtspiGate::Answer(Call(PathOf(about.findChild<QWidget *>(control)), interface, method, arguments),
+                                   kService);
+    });
+    QVERIFY(answer);
+    if (answer->type() == QDBusMessage::ErrorMessage) {
+        QCOMPARE(answer->errorName(), expected);
+        return;
+    }
+    QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
+    QStringList said;
+    for (QVariant value : answer->arguments()) {
+        if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        if (value.metaType() == QMetaType::fromType<atspi::ObjectReference>())
+            said << value.value<atspi::ObjectReference>().path.path();
+        else if (value.metaType() == QMetaType::fromType<QStringList>())
+            said << value.toStringList();
+        else
+            said << value.toString();
+    }
+    QCOMPARE(said.join(u','), QString(expected)
+                                  .replace(QStringLiteral("$caption"), caption)
+                                  .replace(QStringLiteral("$path"), path)
+                                  .replace(QStringLiteral("$length"), QString::number(caption.size())));
 }
 
 QTEST_MAIN(TestAtspiGate)
