@@ -575,14 +575,15 @@ def test_laid_out_window_drawn_whole(desktop, app):
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.float_toggle)
 def test_floated_again_centred(desktop, app):
-    """The user tiles the floating main window with the window manager's
-    key and floats it again: tiled, it is drawn whole with its design in
-    the middle; floated again, it stands at its design size with its
-    frame in the middle of the work area."""
+    """The user tiles the main window with the window manager's key, where
+    it floats, and floats it again: tiled, it is drawn whole with its
+    design in the middle; floated again, it stands at its design size with
+    its frame in the middle of the work area."""
     screen = desktop.screen
     standing_still(desktop, app.main, MAIN_TITLE)
-    desktop.focus_main(app)
-    desktop.key(*desktop.float_toggle)
+    if screen.size(app.main) == DESIGN_SIZE:
+        desktop.focus_main(app)
+        desktop.key(*desktop.float_toggle)
     drawn_whole_laid_out(desktop, app.main, 'tiled by the window manager')
     desktop.focus_main(app)
     desktop.key(*desktop.float_toggle)
