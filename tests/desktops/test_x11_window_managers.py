@@ -597,3 +597,32 @@ def test_floated_again_centred(desktop, app):
     wait_for('floated again: the window at %dx%d with its frame centred in the work area %s within 2 px'
              % (DESIGN_SIZE + (area,)), centred, timeout=30,
              seen=lambda: 'size %s, frame %s' % (screen.size(app.main), desktop.frame(app.main)))
+
+
+# The About window's client area, as designed.
+ABOUT_SIZE = (382, 237)
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.kiosk)
+def test_kiosk_about_over_main(desktop, app):
+    """A kiosk-like window manager gives the main window the whole screen;
+    the About window, a dialog of it, opens at its own size over it, not
+    over the whole screen, with the main window still shown under it; once
+    it closes, the main window is drawn whole again."""
+    screen = desktop.screen
+    drawn_whole_laid_out(desktop, app.main, 'the main window shown')
+    about = desktop.open_about(app)
+
+    def over_main():
+        frame = desktop.frame(about)
+        return (frame is not None and screen.size(about) == ABOUT_SIZE and frame[2] < WIDTH and frame[3] < HEIGHT
+                and screen.viewable(app.main) and list(screen.prop(app.main, 'WM_STATE') or [0])[:1] == [1])
+
+    wait_for('the About window at %dx%d over the main window, which stays shown' % ABOUT_SIZE,
+             lambda: holds(over_main, 1.0), timeout=30,
+             seen=lambda: 'About %s in frame %s, main window viewable %s, WM_STATE %s' % (
+                 screen.size(about), desktop.frame(about), screen.viewable(app.main),
+                 screen.prop(app.main, 'WM_STATE')))
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    drawn_whole_laid_out(desktop, app.main, 'the About window closed')

@@ -8,6 +8,8 @@ from kinds import X11WindowManager
 PACKAGES = 'matchbox-window-manager'
 COST = 70
 
+WHOLE_SCREEN = 'it gives the main window the whole screen, whatever its size hints'
+
 
 class Desktop(X11WindowManager):
     command = ('matchbox-window-manager',)
@@ -15,3 +17,8 @@ class Desktop(X11WindowManager):
     tiles_whatever_hints = True
     frame_before_map = False
     tells_frames = False
+    differences = {
+        'test_drawn_whole': WHOLE_SCREEN + ' (test_laid_out_window_drawn_whole checks it there)',
+        'test_state_refused': WHOLE_SCREEN,
+        'test_maximise_leaves_size': WHOLE_SCREEN,
+    }
