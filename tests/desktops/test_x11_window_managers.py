@@ -510,12 +510,11 @@ def test_destroyed_from_outside(desktop, app):
 
 def laid_out_picture(desktop, window):
     """How the screen shows a window laid out at a size of the window
-    manager's own: None while its size is the design's, else a word on
-    what is wrong (None for nothing) with the pixels of the window outside
-    its design in the middle, which should all be the window's background
-    as the design shows it just inside its top-left corner (no black of a
-    part never drawn, no controls of an earlier picture), and whether the
-    design, its row of result boxes, stands in the middle."""
+    manager's own: None while it has its design size; else 'whole' where
+    its design, found by its row of result boxes, stands in the middle and
+    every pixel of the window around it is the background the design shows
+    just inside its top-left corner (no black of a part never drawn, no
+    controls of an earlier picture), or what is wrong."""
     screen = desktop.screen
     size = screen.size(window)
     origin = _gone(lambda: window.translate_coords(screen.root, 0, 0))
