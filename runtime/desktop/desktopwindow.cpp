@@ -241,6 +241,13 @@ void DesktopWindow::Settle()
     m_awaitingFrame = false;
     if (!std::exchange(m_settling, false) || !m_watched || !m_window.isVisible())
         return;
+    // Laid out by the window manager, the window leaves its place to it:
+    // a move would also ask for the design size again, which Qt takes as
+    // granted while the window manager keeps its own, and the window would
+    // be drawn at the one size in a window of the other (only the design
+    // in its corner, the rest never drawn).
+    if (m_window.size() != m_surface.size())
+        return;
     // Moved while the window manager still frames it, the window's first
     // picture could be lost (awesome, whose frames are of another depth
     // than the window), so it moves only now that it is on the screen.
@@ -412,6 +419,25 @@ void DesktopWindow::Resized()
     const QSize design = m_surface.size();
     m_surface.move(std::max(0, (room.width() - design.width()) / 2),
                    std::max(0, (room.height() - design.height()) / 2));
+    if (!OnX11() || !m_watched || !m_window.isVisible())
+        return;
+    if (room != design) {
+        // A size of the window manager's own, with no maximised or
+        // full-screen state behind it: the window is laid out (tiled).
+        const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!((X11WindowStates(*m_watched) | m_askedBack) & large))
+            m_laidOut = true;
+        return;
+    }
+    // Given its own size back (floated again), the window stands in the
+    // middle of the work area again, as at its first show: the window
+    // manager puts it back where it stood before, or where the window
+    // first asked to stand, framed otherwise than then.
+    if (!std::exchange(m_laidOut, false) || !m_client.CentredAtStart())
+        return;
+    m_settling = true;
+    m_moveAwaited = false;
+    QTimer::singleShot(0, this, &DesktopWindow::Settle);
 }
 
 DesktopWindow::ModalScope::ModalScope(DesktopWindow &desktop)

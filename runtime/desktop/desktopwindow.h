@@ -121,6 +121,11 @@ private:
     bool m_moveAwaited = false;
     // Whether the first show asks for the middle with centre gravity.
     bool m_centreGravity = false;
+    // Whether an X11 window manager has laid the window out at a size it
+    // did not ask for, with no state of the window to say why (a tiling
+    // layout): the window stands where it is put until it is given its
+    // own size back, and then places itself again.
+    bool m_laidOut = false;
     QTimer *m_frameWait = nullptr;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;

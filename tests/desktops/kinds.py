@@ -184,6 +184,14 @@ class Desktop:
     frame_placed_after_map = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
+    # X11: it lays out a window of a fixed size too, at a size of its own,
+    # whatever the window's size hints say (the window is then drawn whole
+    # at that size, its design in the middle).
+    tiles_whatever_hints = False
+    # X11: the keys that float a tiled window, or tile a floating one, the
+    # suite's configuration binds (a window laid out, then floated again,
+    # stands at its design size in the middle of the work area).
+    float_toggle = ()
     # Who draws the title bars: the desktop, or the program itself.
     title_bars = 'desktop'
     # Where the program draws its own: how it looks there (PLAIN_BAR).
