@@ -454,8 +454,8 @@ DesktopWindow::ModalScope::~ModalScope()
 void DesktopWindow::StartKeyRelay()
 {
     // Shortcuts of the whole program reach this window whichever window
-    // has the keyboard; they are on only while that is a window this one
-    // blocks, which takes no key at all.
+    // has the keyboard, a window this one blocks included, which takes no
+    // key at all.
     const struct
     {
         QKeySequence keys;
@@ -484,8 +484,13 @@ void DesktopWindow::StopKeyRelay()
 
 void DesktopWindow::UpdateKeyRelay()
 {
-    const QWindow *focus = QGuiApplication::focusWindow();
-    const bool relay = focus && focus != m_window.windowHandle() && QApplication::activeModalWidget() == &m_window;
+    // On for as long as this window is the modal one, whichever window
+    // the toolkit thinks has the keyboard: given the keyboard by the
+    // desktop, a blocked window is refused it by the toolkit, which keeps
+    // this one as its focus window while the keys still go to the blocked
+    // one, where they would be dropped. A key that does reach this window
+    // is handled by the relay as the window itself would handle it.
+    const bool relay = QApplication::activeModalWidget() == &m_window;
     for (QShortcut *shortcut : std::as_const(m_keyRelay))
         shortcut->setEnabled(relay);
     // The title bars show which window the keys go to.

@@ -31,8 +31,4 @@ main = xmonad def { modMask = mod4Mask }
     differences = {
         'test_state_refused': 'it speaks no EWMH: nothing asks it for a maximise or a full screen',
         'test_maximise_leaves_size': 'it speaks no EWMH: nothing asks it for a maximise',
-        # Not the window manager's alone: the program's relay of Esc and
-        # Enter misses the X focus it leaves on the blocked window (open).
-        'test_modal_keeps_keyboard': FOCUS_BACK,
-        'test_keys_after_modal': FOCUS_BACK,
     }
