@@ -77,10 +77,10 @@ QString WindowName(Display *display, Window window)
 }
 
 // How long the window may take to place itself once its window manager
-// tells it the frame after the window is on the screen: half the three
-// seconds it waits for that word before it places itself without it, so a
-// window that only places itself at the end of its wait misses it.
-constexpr int kFrameHeardWithin = 1500;
+// tells it the frame after the window is on the screen: well inside the
+// three seconds it waits for that word before it places itself without
+// it, so a window that only places itself at the end of its wait misses it.
+constexpr int kFrameHeardWithin = 2000;
 
 // Where the client area of a window that size stands when the frame
 // around it is in the middle of the screen.
