@@ -71,6 +71,8 @@ private Q_SLOTS:
     void boundedRangesHoldTheText();
     void extentsInEachFrame_data();
     void extentsInEachFrame();
+    void characterExtentsOfTheTextOnly_data();
+    void characterExtentsOfTheTextOnly();
     void editsRefusedWhereNothingIsEdited_data();
     void editsRefusedWhereNothingIsEdited();
     void caretStaysBehindAModalWindow_data();
@@ -319,6 +321,56 @@ void TestAtspiGate::extentsInEachFrame()
     const auto rect = answer->arguments().value(0).value<atspi::Rect>();
     QCOMPARE((QList<int>{rect.x, rect.y, rect.width, rect.height}),
              (QList<int>{corner.x(), corner.y(), widget->width(), widget->height()}));
+}
+
+void TestAtspiGate::characterExtentsOfTheTextOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<uint>("coordType");
+
+    // T49 shows "49"; the result box Text(2) is empty.
+    const QList<QPair<const char *, int>> offsets{{"first digit", 0}, {"last digit", 1}, {"end", 2},
+                                                  {"past the end", 3}, {"far past the end", INT_MAX},
+                                                  {"before the start", -1}, {"far before", INT_MIN}};
+    for (const uint coordType : {0u, 1u, 2u}) {
+        for (const auto &[name, offset] : offsets)
+            QTest::addRow("T49 %s, frame %u", name, coordType) << "T49" << offset << coordType;
+        QTest::addRow("empty box, frame %u", coordType) << "Text(2)" << 0 << coordType;
+    }
+}
+
+void TestAtspiGate::characterExtentsOfTheTextOnly()
+{
+    QFETCH(QString, control);
+    QFETCH(int, offset);
+    QFETCH(uint, coordType);
+
+    // A character of the text has its rectangle, in the frame asked for;
+    // an offset outside the text names no character and has an empty
+    // rectangle at no place, in every frame.
+    QWidget *box = Control(control);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const bool inText = offset >= 0 && offset < text->characterCount();
+    const QPoint origin = coordType == 0   ? QPoint()
+                          : coordType == 1 ? box->window()->mapToGlobal(QPoint())
+                                           : box->parentWidget()->mapToGlobal(QPoint());
+    QList<int> expected{0, 0, 0, 0};
+    if (inText) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY(!character.isEmpty());
+        expected = {character.x() - origin.x(), character.y() - origin.y(), character.width(), character.height()};
+    }
+
+    HangGuard guard(std::chrono::seconds(30));
+    guard.Calling(QStringLiteral("GetCharacterExtents(%1, %2)").arg(offset).arg(coordType));
+    const std::optional<QDBusMessage> answer =
+        AtspiGate::Answer(Call(PathOf(box), QStringLiteral("org.a11y.atspi.Text"),
+                               QStringLiteral("GetCharacterExtents"), {offset, coordType}),
+                          kService);
+    QVERIFY(answer);
+    QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(Ints(*answer), expected);
 }
 
 void TestAtspiGate::editsRefusedWhereNothingIsEdited_data()

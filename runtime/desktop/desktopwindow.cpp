@@ -31,11 +31,14 @@ namespace runtime {
 namespace {
 
 // How long a show waits for the frame from a window manager that has
-// answered such a request before: one frame of a 60 Hz screen. It answers
-// in a round trip; one that lists the request and never answers (fluxbox)
-// is waited for not at all, and the window is placed again once it is on
-// the screen.
-constexpr std::chrono::milliseconds kFrameAnswerWait(17);
+// answered such a request before. It answers in a round trip, but on a
+// busy machine that round trip takes far longer than a frame of the
+// screen, and a window that stopped waiting before it came would show its
+// first picture off the middle and then move. One that lists the request
+// and never answers (fluxbox) is waited for not at all; one that falls
+// silent after an answer is waited for this long once, and not asked
+// again; either way the window is placed again once it is on the screen.
+constexpr std::chrono::milliseconds kFrameAnswerWait(1000);
 // How long a window manager that tells frames may take, once it has shown
 // the window, to tell its frame before the window stops waiting for it.
 constexpr std::chrono::milliseconds kFrameWait(3000);
