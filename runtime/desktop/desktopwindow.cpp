@@ -91,6 +91,9 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
     m_frameWait = new QTimer(this);
     m_frameWait->setSingleShot(true);
     connect(m_frameWait, &QTimer::timeout, this, &DesktopWindow::Settle);
+    m_checkWait = new QTimer(this);
+    m_checkWait->setSingleShot(true);
+    connect(m_checkWait, &QTimer::timeout, this, [this] { m_checking = false; });
     // The first window asks for its frame while its controls are made.
     if (OnX11() && client.CentredAtStart())
         AskFrameExtentsEarly(client.OffersMinimize(), client.OffersMaximize(), client.OffersClose());
@@ -102,9 +105,12 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
                                       [this] { m_client.LostToDesktop(); },
                                       [this] {
                                           // The window manager's move of the window,
-                                          // awaited before it settles.
+                                          // awaited before it settles, or carried out
+                                          // after it settled.
                                           if (m_moveAwaited && m_settling && !m_awaitingFrame)
                                               Settle();
+                                          else
+                                              Recheck();
                                       }});
 }
 
@@ -156,6 +162,7 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     PlaceOnScreen(frame.value_or(m_centreGravity ? QMargins() : KnownFrame()));
     m_settling = OnX11();
     m_moveAwaited = false;
+    m_checking = false;
 }
 
 void DesktopWindow::AfterShow()
@@ -224,7 +231,7 @@ void DesktopWindow::Shown()
         return;
     // A window manager that tells frames tells this one's soon; placed
     // before it is told, the window would be placed on a guess.
-    if (!FrameExtents(*m_watched) && WindowManagerTellsFrames()) {
+    if (!FrameTold() && WindowManagerTellsFrames()) {
         m_awaitingFrame = true;
         m_frameWait->start(kFrameWait);
         return;
@@ -232,10 +239,22 @@ void DesktopWindow::Shown()
     Settle();
 }
 
+bool DesktopWindow::FrameTold() const
+{
+    // No frame, where the window manager answers a request with none
+    // before it draws one, is only that answer.
+    const std::optional<QMargins> told = FrameExtents(*m_watched);
+    return told && !(told->isNull() && WindowManagerAnswersUntrue());
+}
+
 void DesktopWindow::Framed()
 {
-    if (m_awaitingFrame)
-        Settle();
+    if (m_awaitingFrame) {
+        if (m_watched && FrameTold())
+            Settle();
+    } else {
+        Recheck();
+    }
 }
 
 void DesktopWindow::Settle()
@@ -274,8 +293,37 @@ void DesktopWindow::Settle()
         return;
     }
     const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
-    if (std::abs(offCentre.x()) > kCentredWithin || std::abs(offCentre.y()) > kCentredWithin)
-        MoveClientTo(place->client + offCentre);
+    if (std::abs(offCentre.x()) <= kCentredWithin && std::abs(offCentre.y()) <= kCentredWithin)
+        return;
+    m_settledFrom = place->client;
+    m_settleAsked = place->client + offCentre;
+    m_checking = true;
+    m_checkWait->start(kFrameWait);
+    MoveClientTo(m_settleAsked);
+}
+
+void DesktopWindow::Recheck()
+{
+    if (!m_checking || !m_watched || !m_window.isVisible())
+        return;
+    const std::optional<ScreenPlace> place = FrameOnScreen(*m_watched);
+    // Where the client area still stands where it settled from, the window
+    // manager has yet to carry out the move. Once it has, the window looks
+    // once: a later move is the user's or a pager's.
+    if (!place || place->client == m_settledFrom)
+        return;
+    m_checking = false;
+    m_checkWait->stop();
+    const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
+    if (std::abs(offCentre.x()) <= kCentredWithin && std::abs(offCentre.y()) <= kCentredWithin)
+        return;
+    // The window manager missed the middle by what it did with the place
+    // asked, not by where the window stood: it puts the corner of its
+    // frame where a move asks the client area to stand (though at the map
+    // it puts the client area there). The next place is reckoned from the
+    // one asked, so that the same miss is made good whatever its cause;
+    // once only.
+    MoveClientTo(m_settleAsked + offCentre);
 }
 
 void DesktopWindow::DeclareFunctions()
@@ -413,6 +461,7 @@ void DesktopWindow::AnswerAwaited(Qt::WindowStates imposed)
         return;
     m_settling = m_client.CentredAtStart();
     m_moveAwaited = false;
+    m_checking = false;
     WithdrawAndMapAgain(*m_watched);
 }
 

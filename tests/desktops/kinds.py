@@ -182,6 +182,13 @@ class Desktop:
     # there meanwhile (kwin_x11 with its compositor): the first picture is
     # the frame at its first place after the map.
     frame_placed_after_map = False
+    # X11: asked to move a window that is on the screen, it puts the corner
+    # of its frame where the window asked its client area to stand, though
+    # at the map it puts the client area there (pekwm): the first window's
+    # move to the middle misses by the frame's margins and it moves once
+    # more; a later window, placed with the frame measured on the first,
+    # opens there.
+    frame_where_client_asked = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
     # X11: it lays out a window of a fixed size too, at a size of its own,

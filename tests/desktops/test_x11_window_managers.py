@@ -52,8 +52,9 @@ def test_first_picture_centred(desktop, app, which):
         expect(now == first and not moves, desktop.name, '%s window after the first picture' % which,
                'the frame to stay at %s' % (first,), 'moves to %s, now %s' % (moves, now))
     else:
-        expect(now.centred_in(area) and len(moves) <= 1, desktop.name, '%s window once framed' % which,
-               'its frame centred in the work area %s within 2 px, after one move at most' % (area,),
+        allowed = 2 if desktop.frame_where_client_asked and which == 'main' else 1
+        expect(now.centred_in(area) and len(moves) <= allowed, desktop.name, '%s window once framed' % which,
+               'its frame centred in the work area %s within 2 px, after %d move(s) at most' % (area, allowed),
                'first %s, moves %s, now %s' % (first, moves, now))
 
 
@@ -420,29 +421,41 @@ def test_about_stays_out_of_taskbar(desktop, app, state):
            'still %s' % ', '.join(wanted), '_NET_WM_STATE %s' % states)
 
 
-def title_bar_buttons(screen, window):
+def title_bar_buttons(desktop, window):
     """The middles of the buttons the window manager draws at the right end
     of the frame's title bar, left to right: runs of pixel columns that
     differ from the bar's plain background (a column near its left end,
-    past the icon)."""
-    fx, fy, fw, fh = screen.frame(window)
-    top = screen.extents(window)[2]
+    past the icon). Where the buttons stand on a ground of their own
+    (pekwm), all that differs is one run from the bar to the frame's right
+    edge: the buttons are then the runs that differ from that ground (the
+    column most often seen in it), the frame's edge aside. The bar is what
+    of the frame stands above the client area, told or not."""
+    screen = desktop.screen
+    fx, fy, fw, fh = desktop.frame(window)
+    top = -window.translate_coords(screen.root, 0, 0).y - fy
     data = screen.pixels()
     from xsession import WIDTH
 
     def column(x):
         return bytes(b for y in range(fy + 2, fy + top - 2) for b in data[(y * WIDTH + x) * 4:(y * WIDTH + x) * 4 + 3])
 
-    plain = column(fx + 40)
-    runs, start = [], None
-    for x in range(fx + fw - 90, fx + fw - 1):
-        differs = x < fx + fw - 2 and column(x) != plain
-        if differs and start is None:
-            start = x
-        elif not differs and start is not None:
-            runs.append(((start + x - 1) // 2, fy + top // 2))
-            start = None
-    return runs
+    def runs_unlike(plain, scanned):
+        runs, start = [], None
+        for x in scanned:
+            differs = x < fx + fw - 2 and column(x) != plain
+            if differs and start is None:
+                start = x
+            elif not differs and start is not None:
+                runs.append((start, x - 1))
+                start = None
+        return runs
+
+    runs = runs_unlike(column(fx + 40), range(fx + fw - 90, fx + fw - 1))
+    if len(runs) == 1 and runs[0][1] == fx + fw - 3:
+        ground = range(runs[0][0], fx + fw - 1)
+        seen = [column(x) for x in ground]
+        runs = [run for run in runs_unlike(max(seen, key=seen.count), ground) if run[1] < fx + fw - 3]
+    return [((first + last) // 2, fy + top // 2) for first, last in runs]
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.drawn_buttons)
@@ -451,8 +464,8 @@ def test_drawn_buttons_change_nothing(desktop, app):
     a click on each that the window does not offer (Maximize, Close) leaves
     the window open at its design size and the program running."""
     screen = desktop.screen
-    wait_for('the main window framed', lambda: holds(lambda: screen.frame(app.main) is not None, 1.0))
-    buttons = title_bar_buttons(screen, app.main)
+    wait_for('the main window framed', lambda: holds(lambda: desktop.frame(app.main) is not None, 1.0))
+    buttons = title_bar_buttons(desktop, app.main)
     expect(len(buttons) == len(desktop.drawn_buttons), desktop.name, "the main window's title bar",
            ', '.join(desktop.drawn_buttons), '%d buttons' % len(buttons))
     for name, point in zip(desktop.drawn_buttons, buttons):
@@ -473,8 +486,8 @@ def test_about_title_bar_close(desktop, app):
     the About window's title bar closes it; the main window goes on."""
     screen = desktop.screen
     about = desktop.open_about(app)
-    wait_for('the About window framed', lambda: holds(lambda: screen.frame(about) is not None, 1.0))
-    buttons = title_bar_buttons(screen, about)
+    wait_for('the About window framed', lambda: holds(lambda: desktop.frame(about) is not None, 1.0))
+    buttons = title_bar_buttons(desktop, about)
     expect(bool(buttons), desktop.name, "the About window's title bar", 'buttons at its right end', 'none')
     screen.click(*buttons[-1])
     wait_for('a click on the drawn Close to close the About window', lambda: desktop.about_gone(app, about),
