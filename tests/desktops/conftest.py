@@ -75,7 +75,11 @@ def pytest_collection_modifyitems(config, items):
         if chosen and name not in chosen:
             left.append(item)
             continue
-        reason = name and DESKTOPS[name].differences.get(item.originalname)
+        # A difference names a test, or one case of it ('test[case]').
+        cases = [str(v) for k, v in getattr(getattr(item, 'callspec', None), 'params', {}).items() if k != 'desktop']
+        differences = DESKTOPS[name].differences if name else {}
+        reason = (differences.get('%s[%s]' % (item.originalname, '-'.join(cases))) if cases else None) \
+            or (name and differences.get(item.originalname))
         if reason:
             item.add_marker(pytest.mark.skip(reason='%s: %s' % (name, reason)))
         kept.append(item)

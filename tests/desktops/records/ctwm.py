@@ -24,4 +24,6 @@ class Desktop(X11WindowManager):
     differences = {
         'test_state_refused': 'it speaks no EWMH: nothing asks it for a maximise or a full screen',
         'test_maximise_leaves_size': 'it speaks no EWMH: nothing asks it for a maximise',
+        'test_keys_after_modal': 'its keyboard follows the pointer: once the About window goes it leaves the '
+                                 'keyboard on no window until the pointer moves',
     }

@@ -9,7 +9,10 @@ included, and lists minimise and maximise among the allowed actions of
 every window. Its three buttons at the right stand boxed side by side
 under a border with handles near the corners, where the suite's finder
 of drawn buttons tells them apart from the bar no better than as two:
-drawn_buttons is left unsaid."""
+drawn_buttons is left unsaid. When it takes back a maximised state the
+window asked it to, it writes _NET_WM_STATE anew without
+_NET_WM_STATE_SKIP_TASKBAR, and a request to add it again leaves the
+property without it (a plain X dialog likewise)."""
 from kinds import X11WindowManager
 
 PACKAGES = 'fvwm3'
@@ -24,4 +27,6 @@ class Desktop(X11WindowManager):
                                    'allowed actions of every window; the window asks a maximise back',
         'test_about_offers_only_move_and_close': 'its stock configuration respects no Motif hints: it lists '
                                                  'minimise and maximise among the allowed actions of every window',
+        'test_about_stays_out_of_taskbar[maximise]': 'taking back a maximised state, it drops the window\'s '
+                                                     '_NET_WM_STATE_SKIP_TASKBAR and will not add it again on request',
     }
