@@ -95,6 +95,8 @@ private:
     // nothing), the window moves there, once.
     void Shown();
     void Framed();
+    // The window manager gave the window back to the root, or framed it.
+    void Reparented(bool toRoot);
     void Settle();
     // Tells an X11 window manager what the window offers.
     void DeclareFunctions();
@@ -119,6 +121,12 @@ private:
     // Whether it has waited for the window manager to finish a move it
     // found the window in.
     bool m_moveAwaited = false;
+    // Whether the window manager has given the shown window back to the
+    // root (it ends, restarts or is replaced) and none has framed it
+    // since; and whether the frame told last is still the one told before
+    // that, by a window manager that framed it no more.
+    bool m_released = false;
+    bool m_frameOfReleased = false;
     // Whether the first show asks for the middle with centre gravity.
     bool m_centreGravity = false;
     QTimer *m_frameWait = nullptr;

@@ -86,6 +86,13 @@ std::optional<QMargins> EarlyFrameExtents()
     return frame;
 }
 
+void ForgetWindowManager()
+{
+    g_requestUnanswered = false;
+    g_requestAnswered = false;
+    g_lastFrame.reset();
+}
+
 bool WindowManagerTakesFrameRequests()
 {
     return WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");

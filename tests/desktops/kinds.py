@@ -180,6 +180,12 @@ class Desktop:
     frame_placed_after_map = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
+    # X11: how the window manager starts afresh while the program runs, a
+    # user's way: ('keys', names...) pressed together, its own binding for
+    # a restart; or ('replace',), its command started again with
+    # --replace, which takes the screen over from the running one. None
+    # where the suite does not restart it.
+    restart = None
     # Who draws the title bars: the desktop, or the program itself.
     title_bars = 'desktop'
     # Where the program draws its own: how it looks there (PLAIN_BAR).
@@ -412,6 +418,34 @@ class X11WindowManager(Desktop):
                     process.resume()
                 except psutil.Error:
                     pass
+
+    def restart_window_manager(self):
+        """Restarts the window manager, or replaces it by a new copy of
+        itself, as the record says, and waits until the new one manages the
+        screen: a supporting window of its own, its configuration run to
+        the end."""
+        how, *rest = self.restart
+        before = self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK')
+        if self.ready == 'file':
+            os.remove(self.work.file('ready'))
+        if how == 'keys':
+            self.key(*rest)
+        elif how == 'replace':
+            env = program_env(self.work, DISPLAY=self.display)
+            self.spawn(self.name + '-replacing', [self.fill(part) for part in self.command] + ['--replace'],
+                       env=env)
+        else:
+            raise ValueError('%s: no way to restart %r' % (self.name, how))
+
+        def anew():
+            # A window manager that restarts in its own process may get
+            # its supporting window's id back: there its configuration,
+            # run again, tells.
+            check = self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK')
+            return self.is_ready() and (self.ready == 'file' or check != before)
+
+        wait_for('%s to manage the screen again' % self.name, anew, timeout=60,
+                 seen=lambda: self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK'))
 
     def is_ready(self):
         if self.ready == 'redirect':

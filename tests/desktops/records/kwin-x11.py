@@ -23,6 +23,7 @@ class Desktop(X11WindowManager):
     frame_before_map = False
     frame_placed_after_map = True
     grants_activation = False
+    restart = ('replace',)
     config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}
     differences = {
         'test_about_offers_only_move_and_close': 'it lets a modal dialog that takes the keyboard be minimised '
