@@ -182,9 +182,11 @@ class Desktop:
     tiling = False
     # X11: how the window manager starts afresh while the program runs, a
     # user's way: ('keys', names...) pressed together, its own binding for
-    # a restart; or ('replace',), its command started again with
-    # --replace, which takes the screen over from the running one. None
-    # where the suite does not restart it.
+    # a restart; or ('replace', settings), its command started again with
+    # --replace, which takes the screen over from the running one, after
+    # the configuration files in settings (as in config) are written: a
+    # user replaces it to apply new settings. None where the suite does
+    # not restart it.
     restart = None
     # Who draws the title bars: the desktop, or the program itself.
     title_bars = 'desktop'
@@ -238,8 +240,8 @@ class Desktop:
             text = text.replace(name, value)
         return text
 
-    def write_config(self):
-        for name, text in self.config.items():
+    def write_config(self, config=None):
+        for name, text in (self.config if config is None else config).items():
             text = text() if callable(text) else text
             path = os.path.join(self.work.path, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -431,6 +433,7 @@ class X11WindowManager(Desktop):
         if how == 'keys':
             self.key(*rest)
         elif how == 'replace':
+            self.write_config(*rest)
             env = program_env(self.work, DISPLAY=self.display)
             self.spawn(self.name + '-replacing', [self.fill(part) for part in self.command] + ['--replace'],
                        env=env)

@@ -12,4 +12,4 @@ COST = 70
 class Desktop(X11WindowManager):
     command = ('dbus-run-session', '--', 'marco')
     centres_by_gravity = True
-    restart = ('replace',)
+    restart = ('replace', {})
