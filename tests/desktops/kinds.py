@@ -427,13 +427,15 @@ class X11WindowManager(Desktop):
         screen: a supporting window of its own, its configuration run to
         the end."""
         how, *rest = self.restart
-        before = self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK')
+        before = self.wm_selection_owner()
         if self.ready == 'file':
             os.remove(self.work.file('ready'))
         if how == 'keys':
             self.key(*rest)
         elif how == 'replace':
-            self.write_config(*rest)
+            settings = rest[0] if rest else {}
+            if settings:
+                self.write_config(settings)
             env = program_env(self.work, DISPLAY=self.display)
             self.spawn(self.name + '-replacing', [self.fill(part) for part in self.command] + ['--replace'],
                        env=env)
@@ -441,14 +443,25 @@ class X11WindowManager(Desktop):
             raise ValueError('%s: no way to restart %r' % (self.name, how))
 
         def anew():
-            # A window manager that restarts in its own process may get
-            # its supporting window's id back: there its configuration,
-            # run again, tells.
-            check = self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK')
-            return self.is_ready() and (self.ready == 'file' or check != before)
+            # Told by the window that holds the WM_S0 selection, which a
+            # new window manager takes over (the old one may delete the
+            # root's EWMH properties as it leaves, after the new one wrote
+            # them: mutter did); a window manager that restarts in its own
+            # process may get that window's id back, and there its
+            # configuration, run again, tells.
+            if self.ready == 'file':
+                return self.is_ready()
+            owner = self.wm_selection_owner()
+            return owner and owner != before
 
         wait_for('%s to manage the screen again' % self.name, anew, timeout=60,
-                 seen=lambda: self.screen.prop(self.screen.root, '_NET_SUPPORTING_WM_CHECK'))
+                 seen=lambda: 'WM_S0 owner 0x%x, before 0x%x' % (self.wm_selection_owner(), before))
+
+    def wm_selection_owner(self):
+        """The window that holds WM_S0 for the window manager, by id; 0
+        while none does."""
+        owner = self.screen.d.get_selection_owner(self.screen.atom('WM_S0'))
+        return getattr(owner, 'id', owner) or 0
 
     def is_ready(self):
         if self.ready == 'redirect':
