@@ -110,6 +110,7 @@ void frmAbout::CreateControls()
     Label3->SetCaption(kAuthorWebPage);
     Label3->SetForeColor(kBlue);
     Label3->SetLink(true);
+    Label3->SetLinkAddress(kAuthorWebPage);
     Label3->SetMousePointer(kUpArrow);
     Label3->SetAccessibleDescription(kLinkDescription);
 

@@ -53,12 +53,17 @@ void RecordUpdate(QAccessibleEvent *event)
     }
 }
 
-void Press(QWidget *widget)
+void Act(QWidget *widget, const QString &action)
 {
     QAccessibleActionInterface *actions = Interface(widget)->actionInterface();
     QVERIFY(actions);
-    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY2(actions->actionNames().contains(action), qPrintable(actions->actionNames().join(u',')));
+    actions->doAction(action);
+}
+
+void Press(QWidget *widget)
+{
+    Act(widget, QAccessibleActionInterface::pressAction());
 }
 
 // The pieces a screen reader asks for, by the names the rows use.
@@ -110,6 +115,7 @@ private Q_SLOTS:
     void lockedBoxRefusesAssistiveEdits_data();
     void lockedBoxRefusesAssistiveEdits();
     void modalWindowBlocksAssistiveActions();
+    void linkFollowsThroughItsAction_data();
     void linkFollowsThroughItsAction();
     void everyQuestionOnTextIsAnswered_data();
     void everyQuestionOnTextIsAnswered();
@@ -423,6 +429,9 @@ void TestAccessibility::aboutTellsItsTextInReadingOrder_data()
     QTest::addRow("credits, e-mail") << "Orvandel tarafından" << "E-mail: ";
     QTest::addRow("e-mail, web address") << "E-mail: " << "Web Adres: https://";
     QTest::addRow("web address, note") << "Web Adres: https://" << "Dikkat:";
+    // The link is told with what it does, where it stands.
+    QTest::addRow("web address, its description") << "Web Adres: https://" << "web sayfasını";
+    QTest::addRow("its description, note") << "web sayfasını" << "Dikkat:";
 }
 
 void TestAccessibility::aboutTellsItsTextInReadingOrder()
@@ -526,8 +535,20 @@ void TestAccessibility::modalWindowBlocksAssistiveActions()
     QTRY_COMPARE(m_form->Text3->Text(), QStringLiteral("1"));
 }
 
+void TestAccessibility::linkFollowsThroughItsAction_data()
+{
+    QTest::addColumn<QString>("action");
+
+    // Qt's name for it, and the one AT-SPI clients look for (Orca's review
+    // clicks through it).
+    QTest::addRow("press") << QAccessibleActionInterface::pressAction();
+    QTest::addRow("click") << QStringLiteral("click");
+}
+
 void TestAccessibility::linkFollowsThroughItsAction()
 {
+    QFETCH(QString, action);
+
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
     const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
@@ -537,8 +558,8 @@ void TestAccessibility::linkFollowsThroughItsAction()
     WhileAboutOpen(*m_form, [&](frmAbout &about) {
         role = Interface(about.Label3)->role();
         name = Interface(about.Label3)->text(QAccessible::Name);
-        Press(about.Label3);
-        Press(about.Label3);
+        Act(about.Label3, action);
+        Act(about.Label3, action);
     });
     QCOMPARE(role, QAccessible::Link);
     QVERIFY(name.startsWith(QStringLiteral("https://")));

@@ -71,10 +71,14 @@ private Q_SLOTS:
     void boundedRangesHoldTheText();
     void extentsInEachFrame_data();
     void extentsInEachFrame();
+    void characterExtentsOfTheTextOnly_data();
+    void characterExtentsOfTheTextOnly();
     void editsRefusedWhereNothingIsEdited_data();
     void editsRefusedWhereNothingIsEdited();
     void caretStaysBehindAModalWindow_data();
     void caretStaysBehindAModalWindow();
+    void aboutObjectsAnswerAsLinksAndImages_data();
+    void aboutObjectsAnswerAsLinksAndImages();
 
 private:
     QWidget *Control(const QString &name) const;
@@ -319,6 +323,56 @@ void TestAtspiGate::extentsInEachFrame()
              (QList<int>{corner.x(), corner.y(), widget->width(), widget->height()}));
 }
 
+void TestAtspiGate::characterExtentsOfTheTextOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<uint>("coordType");
+
+    // T49 shows "49"; the result box Text(2) is empty.
+    const QList<QPair<const char *, int>> offsets{{"first digit", 0}, {"last digit", 1}, {"end", 2},
+                                                  {"past the end", 3}, {"far past the end", INT_MAX},
+                                                  {"before the start", -1}, {"far before", INT_MIN}};
+    for (const uint coordType : {0u, 1u, 2u}) {
+        for (const auto &[name, offset] : offsets)
+            QTest::addRow("T49 %s, frame %u", name, coordType) << "T49" << offset << coordType;
+        QTest::addRow("empty box, frame %u", coordType) << "Text(2)" << 0 << coordType;
+    }
+}
+
+void TestAtspiGate::characterExtentsOfTheTextOnly()
+{
+    QFETCH(QString, control);
+    QFETCH(int, offset);
+    QFETCH(uint, coordType);
+
+    // A character of the text has its rectangle, in the frame asked for;
+    // an offset outside the text names no character and has an empty
+    // rectangle at no place, in every frame.
+    QWidget *box = Control(control);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const bool inText = offset >= 0 && offset < text->characterCount();
+    const QPoint origin = coordType == 0   ? QPoint()
+                          : coordType == 1 ? box->window()->mapToGlobal(QPoint())
+                                           : box->parentWidget()->mapToGlobal(QPoint());
+    QList<int> expected{0, 0, 0, 0};
+    if (inText) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY(!character.isEmpty());
+        expected = {character.x() - origin.x(), character.y() - origin.y(), character.width(), character.height()};
+    }
+
+    HangGuard guard(std::chrono::seconds(30));
+    guard.Calling(QStringLiteral("GetCharacterExtents(%1, %2)").arg(offset).arg(coordType));
+    const std::optional<QDBusMessage> answer =
+        AtspiGate::Answer(Call(PathOf(box), QStringLiteral("org.a11y.atspi.Text"),
+                               QStringLiteral("GetCharacterExtents"), {offset, coordType}),
+                          kService);
+    QVERIFY(answer);
+    QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(Ints(*answer), expected);
+}
+
 void TestAtspiGate::editsRefusedWhereNothingIsEdited_data()
 {
     QTest::addColumn<QString>("control");
@@ -385,6 +439,91 @@ void TestAtspiGate::caretStaysBehindAModalWindow()
     QCOMPARE(answer->arguments(), QVariantList{false});
     QCOMPARE(caret, 2);
     QVERIFY(!selected);
+}
+
+void TestAtspiGate::aboutObjectsAnswerAsLinksAndImages_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments");
+    // The answer as text, its values joined by commas ("$caption",
+    // "$length" and "$path" stand for the link's caption, its length and
+    // its own path), or the D-Bus error's name.
+    QTest::addColumn<QString>("expected");
+
+    const QString hyperlink = QStringLiteral("org.a11y.atspi.Hyperlink");
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString invalidArgs = QDBusError::errorString(QDBusError::InvalidArgs);
+    const QString unknownInterface = QDBusError::errorString(QDBusError::UnknownInterface);
+
+    QTest::addRow("the address") << "Label3" << hyperlink << "GetURI" << QVariantList{0} << "$caption";
+    QTest::addRow("the anchor's object") << "Label3" << hyperlink << "GetObject" << QVariantList{0} << "$path";
+    QTest::addRow("valid") << "Label3" << hyperlink << "IsValid" << QVariantList{} << "true";
+    QTest::addRow("its range") << "Label3" << hyperlink << "GetIndexRange" << QVariantList{} << "0,$length";
+    QTest::addRow("one anchor") << "Label3" << properties << "Get" << QVariantList{hyperlink, "NAnchors"} << "1";
+    QTest::addRow("from its first character")
+        << "Label3" << properties << "Get" << QVariantList{hyperlink, "StartIndex"} << "0";
+    QTest::addRow("to past its last") << "Label3" << properties << "Get" << QVariantList{hyperlink, "EndIndex"}
+                                      << "$length";
+    QTest::addRow("an address past the only anchor")
+        << "Label3" << hyperlink << "GetURI" << QVariantList{1} << invalidArgs;
+    QTest::addRow("an object before the first anchor")
+        << "Label3" << hyperlink << "GetObject" << QVariantList{INT_MIN} << invalidArgs;
+    QTest::addRow("an address asked in words")
+        << "Label3" << hyperlink << "GetURI" << QVariantList{"0"} << invalidArgs;
+    QTest::addRow("the link's interfaces")
+        << "Label3" << accessible << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Action,org.a11y.atspi.Hyperlink";
+    QTest::addRow("a plain label's interfaces")
+        << "lblTitle" << accessible << "GetInterfaces" << QVariantList{}
+        << "org.a11y.atspi.Accessible,org.a11y.atspi.Component,org.a11y.atspi.Action";
+    QTest::addRow("the address of a plain label")
+        << "lblTitle" << hyperlink << "GetURI" << QVariantList{0} << unknownInterface;
+    QTest::addRow("the anchors of a button")
+        << "cmdOK" << properties << "Get" << QVariantList{hyperlink, "NAnchors"} << unknownInterface;
+    QTest::addRow("the icon's role") << "picIcon" << accessible << "GetRoleName" << QVariantList{} << "image";
+}
+
+void TestAtspiGate::aboutObjectsAnswerAsLinksAndImages()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, interface);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, expected);
+
+    std::optional<QDBusMessage> answer;
+    QString caption;
+    QString path;
+    WhileAboutOpen(*m_form, [&](frmAbout &about) {
+        caption = about.Label3->Caption();
+        path = PathOf(about.Label3);
+        answer = AtspiGate::Answer(Call(PathOf(about.findChild<QWidget *>(control)), interface, method, arguments),
+                                   kService);
+    });
+    QVERIFY(answer);
+    if (answer->type() == QDBusMessage::ErrorMessage) {
+        QCOMPARE(answer->errorName(), expected);
+        return;
+    }
+    QCOMPARE(answer->type(), QDBusMessage::ReplyMessage);
+    QStringList said;
+    for (QVariant value : answer->arguments()) {
+        if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        if (value.metaType() == QMetaType::fromType<atspi::ObjectReference>())
+            said << value.value<atspi::ObjectReference>().path.path();
+        else if (value.metaType() == QMetaType::fromType<QStringList>())
+            said << value.toStringList();
+        else
+            said << value.toString();
+    }
+    QCOMPARE(said.join(u','), QString(expected)
+                                  .replace(QStringLiteral("$caption"), caption)
+                                  .replace(QStringLiteral("$path"), path)
+                                  .replace(QStringLiteral("$length"), QString::number(caption.size())));
 }
 
 QTEST_MAIN(TestAtspiGate)

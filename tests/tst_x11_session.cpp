@@ -27,7 +27,9 @@
 #ifdef VELMORA_SESSION_MANAGER
 #include "sessionmanager.h"
 #endif
+#include "standinwindowmanager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -74,6 +76,26 @@ QString WindowName(Display *display, Window window)
     return result;
 }
 
+// How long the window may take to place itself once its window manager
+// tells it the frame after the window is on the screen: well inside the
+// three seconds it waits for that word before it places itself without
+// it, so a window that only places itself at the end of its wait misses it.
+constexpr int kFrameHeardWithin = 2000;
+
+// Where the client area of a window that size stands when the frame
+// around it is in the middle of the screen.
+QPoint CentredInFrame(QSize client, const QMargins &frame)
+{
+    const QSize whole = client.grownBy(frame);
+    return {(kScreenWidth - whole.width()) / 2 + frame.left(), (kScreenHeight - whole.height()) / 2 + frame.top()};
+}
+
+// Places that differ by no more than a window manager's rounding.
+bool Near(QPoint a, QPoint b)
+{
+    return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2;
+}
+
 } // namespace
 
 class TestX11Session : public QObject
@@ -90,6 +112,12 @@ private Q_SLOTS:
     void framesLearntAfterTheyAppear();
     void frameAskedOnlyWhereListed_data();
     void frameAskedOnlyWhereListed();
+    void frameToldAfterTheMapHeardAtOnce();
+    void secondStateImposedAskedBackToo_data();
+    void secondStateImposedAskedBackToo();
+    void borderOfAFrameWindowCounted();
+    void frameAnsweredLateUsedByTheNextWindow();
+    void silentWindowManagerNotAskedAgain();
     void keyboardComesBackAfterAbout();
     void windowDestroyedFromOutside();
     void drawWithoutItsLibrary();
@@ -98,6 +126,7 @@ private Q_SLOTS:
     void aboutOpenedWhileNoWindowIsActive();
     void sessionEnd();
     void loadsNoPluginItDoesNotUse();
+    void drawLibraryLoadedByTheFirstDraw();
     void programsItStartsHaveTheUsersEnvironment_data();
     void programsItStartsHaveTheUsersEnvironment();
 
@@ -135,6 +164,8 @@ private:
     void SetCardinals(Window window, const char *property, const QList<long> &values);
     // The window's place on the screen.
     QPoint PlaceOf(Window window);
+    // Whether the window is mapped and shown.
+    bool Viewable(Window window);
     // The window's Motif hints: flags, functions, decorations.
     QList<unsigned long> MotifHints(Window window);
     // The names of the atoms a window's property lists.
@@ -355,6 +386,12 @@ QPoint TestX11Session::PlaceOf(Window window)
     Window child = 0;
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return {x, y};
+}
+
+bool TestX11Session::Viewable(Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 QList<unsigned long> TestX11Session::MotifHints(Window window)
@@ -634,6 +671,229 @@ void TestX11Session::frameAskedOnlyWhereListed()
     }
     XSync(wm, False);
     QTRY_VERIFY_WITH_TIMEOUT(WindowName(m_display, main) == kMainTitle, kDeadline);
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::frameToldAfterTheMapHeardAtOnce()
+{
+    // A window manager that tells each window its frame, but only once the
+    // window is on the screen: the window places itself again as soon as
+    // it is told, not when it would have stopped waiting for the frame.
+    StandInWindowManager wm(m_displayName);
+    QVERIFY(wm.Connection());
+    wm.Supports({"_NET_FRAME_EXTENTS"});
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
+             "the Velmora window did not map within 20 s");
+    const Window main = wm.LastMapOf(kMainTitle)->window;
+    // Painted: the program has seen its window on the screen, unframed.
+    QVERIFY2(wm.PumpUntil([&] { return PixelOf(main, FillPoint(1)) == 0xFFFFFFul; }, kDeadline),
+             "the Velmora window showed nothing within 20 s");
+    const QMargins frame(4, 30, 4, 4);
+    const QPoint target = CentredInFrame(QSize(302, 365), frame);
+    QVERIFY2(PlaceOf(main) != target, "the window stood framed in the middle before it knew its frame");
+
+    wm.TellFrame(main, frame);
+    QVERIFY2(wm.PumpUntil([&] { return Near(PlaceOf(main), target); }, kFrameHeardWithin),
+             qPrintable(QStringLiteral("%1 ms after its frame was told, the window stands at %2,%3, not at %4,%5")
+                            .arg(kFrameHeardWithin)
+                            .arg(PlaceOf(main).x())
+                            .arg(PlaceOf(main).y())
+                            .arg(target.x())
+                            .arg(target.y())));
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::secondStateImposedAskedBackToo_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+
+    const QStringList maximised{QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    const QStringList fullScreen{QStringLiteral("_NET_WM_STATE_FULLSCREEN")};
+    QTest::addRow("maximised, then full screen") << maximised << fullScreen;
+    QTest::addRow("full screen, then maximised") << fullScreen << maximised;
+}
+
+void TestX11Session::secondStateImposedAskedBackToo()
+{
+    // A window manager that imposes a state the main window does not offer
+    // and keeps it whatever the window asks, then imposes another one while
+    // the first still stands: the window asks that one back too.
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    StandInWindowManager wm(m_displayName);
+    QVERIFY(wm.Connection());
+    wm.Supports({"_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                 "_NET_WM_STATE_FULLSCREEN"});
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
+             "the Velmora window did not map within 20 s");
+    const Window main = wm.LastMapOf(kMainTitle)->window;
+    QVERIFY2(wm.PumpUntil([&] { return PixelOf(main, FillPoint(1)) == 0xFFFFFFul; }, kDeadline),
+             "the Velmora window showed nothing within 20 s");
+
+    Display *wmDisplay = wm.Connection();
+    const auto impose = [&](const QStringList &states) {
+        QList<Atom> atoms;
+        for (const QString &state : states)
+            atoms.append(XInternAtom(wmDisplay, qPrintable(state), False));
+        XChangeProperty(wmDisplay, main, XInternAtom(wmDisplay, "_NET_WM_STATE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(atoms.constData()),
+                        static_cast<int>(atoms.size()));
+        XSync(wmDisplay, False);
+    };
+    // Whether the window has asked, since that many requests, to have the
+    // states removed.
+    const auto askedBack = [&](qsizetype since, const QStringList &states) {
+        const auto &requests = wm.StateRequests();
+        for (qsizetype i = since; i < requests.size(); ++i)
+            if (requests.at(i).window == main && requests.at(i).action == 0
+                && requests.at(i).states.contains(states.first()))
+                return true;
+        return false;
+    };
+
+    impose(first);
+    QVERIFY2(wm.PumpUntil([&] { return askedBack(0, first); }, kDeadline),
+             qPrintable(QStringLiteral("the window did not ask to leave %1").arg(first.join(QLatin1Char(' ')))));
+    const qsizetype since = wm.StateRequests().size();
+    impose(first + second);
+    QVERIFY2(wm.PumpUntil([&] { return askedBack(since, second); }, kDeadline),
+             qPrintable(QStringLiteral("imposed while %1 stood, %2 was not asked back")
+                            .arg(first.join(QLatin1Char(' ')), second.join(QLatin1Char(' ')))));
+
+    // The window manager gives in; the window is on the screen again if it
+    // had withdrawn itself meanwhile.
+    impose({});
+    QVERIFY2(wm.PumpUntil([&] { return Viewable(main); }, kDeadline), "the window did not come back");
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::borderOfAFrameWindowCounted()
+{
+    // A window manager of the old kind, as twm is: no EWMH at all, and each
+    // window put into a frame window of its own, with a title and a wide
+    // border. The window reads its frame from the X server's tree, border
+    // included, and stands with all of it in the middle of the screen.
+    StandInWindowManager wm(m_displayName);
+    QVERIFY(wm.Connection());
+    constexpr int kBorder = 12;
+    wm.FrameWindows(kBorder, QMargins(2, 24, 2, 2));
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
+             "the Velmora window did not map within 20 s");
+    const Window main = wm.LastMapOf(kMainTitle)->window;
+    const auto centred = [&] {
+        const QRect outer = wm.OuterRect(main);
+        return Near(outer.topLeft(), QPoint((kScreenWidth - outer.width()) / 2, (kScreenHeight - outer.height()) / 2));
+    };
+    QVERIFY2(wm.PumpUntil(centred, kDeadline),
+             qPrintable(QStringLiteral("the frame, border included, stands at %1,%2, %3 x %4")
+                            .arg(wm.OuterRect(main).x())
+                            .arg(wm.OuterRect(main).y())
+                            .arg(wm.OuterRect(main).width())
+                            .arg(wm.OuterRect(main).height())));
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::frameAnsweredLateUsedByTheNextWindow()
+{
+    // A window manager that answers the request for the frame, about 10 ms
+    // after it: once the program has had one answer, the About window waits
+    // for its own and opens with its frame in the middle from its first
+    // picture. Its frame is another than the main window's, so a window
+    // placed with the main window's frame would stand elsewhere.
+    StandInWindowManager wm(m_displayName);
+    QVERIFY(wm.Connection());
+    wm.Supports({"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    const QMargins mainFrame(6, 40, 6, 6);
+    const QMargins dialogFrame(1, 10, 1, 1);
+    Window main = 0;
+    // The frames it will put around the windows: the main window's around
+    // every window that asks before the main window is on the screen.
+    wm.AnswerFrameRequests([&](Window) { return main ? dialogFrame : mainFrame; }, 10);
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
+             "the Velmora window did not map within 20 s");
+    main = wm.LastMapOf(kMainTitle)->window;
+    wm.TellFrame(main, mainFrame);
+    QVERIFY2(wm.PumpUntil([&] { return Near(PlaceOf(main), CentredInFrame(QSize(302, 365), mainFrame)); }, kDeadline),
+             "the main window did not stand framed in the middle");
+
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_h);
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kAboutTitle).has_value(); }, kDeadline),
+             "Alt+H opened no About window");
+    const StandInWindowManager::Mapped about = *wm.LastMapOf(kAboutTitle);
+    XWindowAttributes attributes{};
+    QVERIFY(XGetWindowAttributes(m_display, about.window, &attributes));
+    const QPoint target = CentredInFrame(QSize(attributes.width, attributes.height), dialogFrame);
+    QVERIFY2(Near(about.place, target), qPrintable(QStringLiteral("the About window maps at %1,%2, not at %3,%4")
+                                                       .arg(about.place.x())
+                                                       .arg(about.place.y())
+                                                       .arg(target.x())
+                                                       .arg(target.y())));
+    QVERIFY2(CloseAboutWithEsc(about.window), "Esc did not close the About window");
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::silentWindowManagerNotAskedAgain()
+{
+    // A window manager that answers the request for the frame at first and
+    // then falls silent: the window that asked in vain waited for it once;
+    // the next one does not ask at all.
+    StandInWindowManager wm(m_displayName);
+    QVERIFY(wm.Connection());
+    wm.Supports({"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    const QMargins frame(4, 30, 4, 4);
+    wm.AnswerFrameRequests([&](Window) { return frame; }, 0);
+    QProcess velmora;
+    StartOnDisplay(velmora);
+    QVERIFY(velmora.waitForStarted());
+    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
+             "the Velmora window did not map within 20 s");
+    const Window main = wm.LastMapOf(kMainTitle)->window;
+    wm.TellFrame(main, frame);
+    QVERIFY2(wm.PumpUntil([&] { return Near(PlaceOf(main), CentredInFrame(QSize(302, 365), frame)); }, kDeadline),
+             "the main window did not stand framed in the middle");
+    QVERIFY2(!wm.FrameRequests().isEmpty(), "the program asked for no frame");
+    wm.AnswerFrameRequests({}, 0);
+
+    const auto openAbout = [&](qsizetype opened) -> Window {
+        XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        PressWithAlt(XK_h);
+        const auto abouts = [&] {
+            return std::count_if(wm.Maps().cbegin(), wm.Maps().cend(),
+                                 [](const StandInWindowManager::Mapped &map) { return map.name == kAboutTitle; });
+        };
+        return wm.PumpUntil([&] { return abouts() > opened; }, kDeadline) ? wm.LastMapOf(kAboutTitle)->window : 0;
+    };
+    const auto close = [&](Window about) {
+        XSetInputFocus(m_display, about, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        Press(XK_Escape);
+        return wm.PumpUntil([&] { return !Viewable(about); }, kDeadline);
+    };
+    const Window first = openAbout(0);
+    QVERIFY2(first, "Alt+H opened no About window");
+    QVERIFY2(wm.FrameRequests().contains(first), "the About window did not ask a window manager that had answered");
+    QVERIFY2(close(first), "Esc did not close the About window");
+    const Window second = openAbout(1);
+    QVERIFY2(second, "Alt+H opened no second About window");
+    QVERIFY2(!wm.FrameRequests().contains(second), "the window manager that fell silent was asked again");
+    QVERIFY2(close(second), "Esc did not close the About window");
     EndWithAltK(velmora, main);
 }
 
@@ -944,6 +1204,30 @@ void TestX11Session::loadsNoPluginItDoesNotUse()
         QVERIFY2(at < 0, qPrintable(QStringLiteral("mapped: %1")
                                         .arg(QString::fromLocal8Bit(mapped.mid(at, mapped.indexOf('\n', at) - at)))));
     }
+    EndWithAltK(velmora, main);
+}
+
+void TestX11Session::drawLibraryLoadedByTheFirstDraw()
+{
+    // The cryptographic library of the draw is loaded by the first Play,
+    // not at the start: a broken one is found there, with the window open
+    // to say so (drawWithoutItsLibrary).
+    QProcess velmora;
+    const Window main = StartShown(velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
+    QTRY_COMPARE_WITH_TIMEOUT(PixelOf(main, FillPoint(1)), 0xFFFFFFul, kDeadline);
+    const auto mapped = [&] {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(velmora.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    };
+    QVERIFY(mapped().contains("libQt6Gui"));
+    QVERIFY2(!mapped().contains(VELMORA_SODIUM_SONAME), "the draw's library was loaded before the first draw");
+
+    XSetInputFocus(m_display, main, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    PressWithAlt(XK_o);
+    QTRY_COMPARE_WITH_TIMEOUT(CountCyanBoxes(main), 6, kDeadline);
+    QVERIFY2(mapped().contains(VELMORA_SODIUM_SONAME), "the first draw did not load the draw's library");
     EndWithAltK(velmora, main);
 }
 

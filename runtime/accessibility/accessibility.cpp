@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "accessiblecontrol.h"
+#include "accessiblehyperlink.h"
 #include "accessibletextbox.h"
 #include "atspigate.h"
 #include "announcer.h"
@@ -55,9 +56,16 @@ private:
         for (Label *label : widget()->findChildren<Label *>()) {
             if (label->window() != widget() || !label->isVisibleTo(widget()))
                 continue;
-            const QString said = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).trimmed();
-            if (!said.isEmpty())
-                shown.append({label->mapTo(widget(), QPoint()), said});
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
+            QString said = read->text(QAccessible::Name).trimmed();
+            if (said.isEmpty())
+                continue;
+            // A link is told as one where it stands, with what it does:
+            // a sighted reader sees it drawn as a link.
+            const QString does = read->text(QAccessible::Description).trimmed();
+            if (read->role() == QAccessible::Link && !does.isEmpty())
+                said += QStringLiteral(" (") + does + QLatin1Char(')');
+            shown.append({label->mapTo(widget(), QPoint()), said});
         }
         std::stable_sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
             return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
@@ -184,12 +192,17 @@ private:
     Frame *FrameOf() const { return static_cast<Frame *>(widget()); }
 };
 
+// The name AT-SPI clients give the action that follows a link (Orca's
+// review clicks an object through it); Qt names no such action.
+const QString kClickAction = QStringLiteral("click");
+
 // Read as its caption; it names the control it labels. A label made a
 // link is a link, followed through the same Click as the mouse, so the
-// window's handler runs and a modal window still blocks it. Whether it is
-// one is asked at each question, since the window makes it a link after
-// assistive technology may already have seen it.
-class AccessibleLabel : public AccessibleControl
+// window's handler runs and a modal window still blocks it; it tells the
+// address it opens. Whether it is one is asked at each question, since
+// the window makes it a link after assistive technology may already have
+// seen it.
+class AccessibleLabel : public AccessibleControl, public AccessibleHyperlink
 {
 public:
     explicit AccessibleLabel(Label *label)
@@ -235,17 +248,21 @@ public:
         return LabelOf()->IsLink() ? QStringList() : AccessibleControl::keyBindingsForAction(action);
     }
 
+    QString Address() const override { return LabelOf()->IsLink() ? LabelOf()->LinkAddress() : QString(); }
+
 protected:
+    // A link is clicked, under the name AT-SPI clients look for, or
+    // pressed, under Qt's: both are the mouse's Click.
     QStringList OwnActions() const override
     {
-        return LabelOf()->IsLink() ? QStringList{pressAction()} : AccessibleControl::OwnActions();
+        return LabelOf()->IsLink() ? QStringList{kClickAction, pressAction()} : AccessibleControl::OwnActions();
     }
 
     void DoOwnAction(const QString &action) override
     {
         if (!LabelOf()->IsLink())
             AccessibleControl::DoOwnAction(action);
-        else if (action == pressAction())
+        else if (action == kClickAction || action == pressAction())
             LabelOf()->Click();
     }
 

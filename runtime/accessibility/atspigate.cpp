@@ -1,5 +1,7 @@
 #include "atspigate.h"
 
+#include "accessiblehyperlink.h"
+
 #include <QAccessible>
 #include <QChildEvent>
 #include <QClipboard>
@@ -93,6 +95,7 @@ const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kAction = QStringLiteral("org.a11y.atspi.Action");
 const QString kText = QStringLiteral("org.a11y.atspi.Text");
 const QString kEditableText = QStringLiteral("org.a11y.atspi.EditableText");
+const QString kHyperlink = QStringLiteral("org.a11y.atspi.Hyperlink");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
@@ -174,6 +177,11 @@ const QHash<QString, QHash<QString, QString>> &Methods()
           {QStringLiteral("CutText"), QStringLiteral("ii")},
           {QStringLiteral("DeleteText"), QStringLiteral("ii")},
           {QStringLiteral("PasteText"), QStringLiteral("i")}}},
+        {kHyperlink,
+         {{QStringLiteral("GetObject"), QStringLiteral("i")},
+          {QStringLiteral("GetURI"), QStringLiteral("i")},
+          {QStringLiteral("GetIndexRange"), QString()},
+          {QStringLiteral("IsValid"), QString()}}},
         {kProperties,
          {{QStringLiteral("Get"), QStringLiteral("ss")},
           {QStringLiteral("Set"), QStringLiteral("ssv")},
@@ -255,8 +263,25 @@ int ActionCount(QAccessibleInterface *object)
     return actions ? static_cast<int>(actions->actionNames().size()) : 0;
 }
 
+// The object as a link, where it is one: Qt's bridge knows no links, the
+// object tells its address itself (AccessibleHyperlink).
+const AccessibleHyperlink *HyperlinkOf(QAccessibleInterface *object)
+{
+    if (object->role() != QAccessible::Link)
+        return nullptr;
+    return dynamic_cast<const AccessibleHyperlink *>(object);
+}
+
+// A link's one anchor is the whole of its own text: it stands in no text
+// of its window's (the window offers none), so its place is told in its
+// own characters, from the first to past the last.
+int LinkLength(QAccessibleInterface *object)
+{
+    return static_cast<int>(object->text(QAccessible::Name).size());
+}
+
 // Whether the object offers the interface, as the bridge lists them
-// (Accessible.GetInterfaces).
+// (Accessible.GetInterfaces), and the link's own.
 bool Offers(QAccessibleInterface *object, const QString &interface)
 {
     if (interface == kAccessible || interface == kProperties)
@@ -275,7 +300,20 @@ bool Offers(QAccessibleInterface *object, const QString &interface)
         return object->textInterface();
     if (interface == kEditableText)
         return object->editableTextInterface();
+    if (interface == kHyperlink)
+        return HyperlinkOf(object);
     return false;
+}
+
+// The interfaces an object offers, in the order the bridge lists them,
+// the link's own last (Accessible.GetInterfaces).
+QStringList InterfacesOf(QAccessibleInterface *object)
+{
+    QStringList offered;
+    for (const QString &interface : {kAccessible, kComponent, kApplication, kAction, kText, kEditableText, kHyperlink})
+        if (Offers(object, interface))
+            offered.append(interface);
+    return offered;
 }
 
 // Whether an edit may change the object's text now: it offers edits, and
@@ -306,6 +344,12 @@ QList<QPair<QString, QVariant>> PropertiesOf(QAccessibleInterface *object, const
         return {{QStringLiteral("CharacterCount"), text->characterCount()},
                 {QStringLiteral("CaretOffset"), text->cursorPosition()}};
     }
+    // The number of anchors as libatspi reads it, a 32-bit number (AT-SPI's
+    // own description says 16).
+    if (interface == kHyperlink)
+        return {{QStringLiteral("NAnchors"), 1},
+                {QStringLiteral("StartIndex"), 0},
+                {QStringLiteral("EndIndex"), LinkLength(object)}};
     return {};
 }
 
@@ -560,6 +604,60 @@ std::optional<QDBusMessage> AnswerEdit(QAccessibleInterface *object, const QDBus
     return Reply(call, {});
 }
 
+// A link's answers: its one anchor, which is the object itself, and the
+// address it opens (Qt 6.4's bridge has no Hyperlink interface at all).
+QDBusMessage AnswerHyperlink(QAccessibleInterface *object, const QDBusMessage &call, const QString &service)
+{
+    const QString address = HyperlinkOf(object)->Address();
+    if (call.member() == QLatin1String("IsValid"))
+        return Reply(call, {!address.isEmpty()});
+    if (call.member() == QLatin1String("GetIndexRange"))
+        return Reply(call, {0, LinkLength(object)});
+    const int anchor = call.arguments().at(0).toInt();
+    if (anchor != 0)
+        return Refuse(call, QDBusError::InvalidArgs,
+                      QStringLiteral("the link at %1 has no anchor %2").arg(call.path()).arg(anchor));
+    if (call.member() == QLatin1String("GetObject"))
+        return Reply(call, {QVariant::fromValue(ReferenceTo(object, service))});
+    return Reply(call, {address});
+}
+
+// AT-SPI's names of the roles Qt's bridge names its own way (libatspi's
+// atspi_role_get_name gives these for the same role numbers).
+std::optional<QString> AtspiRoleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Graphic:
+        return QStringLiteral("image");
+    default:
+        return std::nullopt;
+    }
+}
+
+// The introspection of the Hyperlink interface, which the bridge's own
+// leaves out.
+const QString kHyperlinkIntrospection = QStringLiteral(
+    "  <interface name=\"org.a11y.atspi.Hyperlink\">\n"
+    "    <property access=\"read\" type=\"i\" name=\"NAnchors\"/>\n"
+    "    <property access=\"read\" type=\"i\" name=\"StartIndex\"/>\n"
+    "    <property access=\"read\" type=\"i\" name=\"EndIndex\"/>\n"
+    "    <method name=\"GetObject\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"i\"/>\n"
+    "      <arg direction=\"out\" type=\"(so)\"/>\n"
+    "    </method>\n"
+    "    <method name=\"GetURI\">\n"
+    "      <arg direction=\"in\" type=\"i\" name=\"i\"/>\n"
+    "      <arg direction=\"out\" type=\"s\"/>\n"
+    "    </method>\n"
+    "    <method name=\"GetIndexRange\">\n"
+    "      <arg direction=\"out\" type=\"i\" name=\"start\"/>\n"
+    "      <arg direction=\"out\" type=\"i\" name=\"end\"/>\n"
+    "    </method>\n"
+    "    <method name=\"IsValid\">\n"
+    "      <arg direction=\"out\" type=\"b\"/>\n"
+    "    </method>\n"
+    "  </interface>\n");
+
 } // namespace
 
 std::optional<QDBusMessage> AtspiGate::Answer(const QDBusMessage &call, const QString &service)
@@ -598,6 +696,13 @@ std::optional<QDBusMessage> AtspiGate::Answer(const QDBusMessage &call, const QS
         return AnswerComponent(object, call, service);
     if (interface == kText)
         return AnswerText(object, call);
+    if (interface == kHyperlink)
+        return AnswerHyperlink(object, call, service);
+    if (interface == kAccessible && method == QLatin1String("GetInterfaces"))
+        return Reply(call, {InterfacesOf(object)});
+    if (interface == kAccessible && method == QLatin1String("GetRoleName"))
+        if (const std::optional<QString> name = AtspiRoleName(object->role()))
+            return Reply(call, {*name});
     if (interface == kAction && method != QLatin1String("GetActions")) {
         const int index = call.arguments().at(0).toInt();
         if (index < 0 || index >= ActionCount(object))
@@ -663,7 +768,10 @@ QDBusVirtualObject *AtspiGate::Bridge() const
 QString AtspiGate::introspect(const QString &path) const
 {
     QDBusVirtualObject *bridge = Bridge();
-    return bridge ? bridge->introspect(path) : QString();
+    QString interfaces = bridge ? bridge->introspect(path) : QString();
+    if (QAccessibleInterface *object = InterfaceAt(path); object && Offers(object, kHyperlink))
+        interfaces += kHyperlinkIntrospection;
+    return interfaces;
 }
 
 bool AtspiGate::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)

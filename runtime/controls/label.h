@@ -28,6 +28,10 @@ public:
     // plain text colour.
     bool IsLink() const { return m_link; }
     void SetLink(bool link);
+    // The address a link opens, as a screen reader tells it; the window's
+    // Click handler opens it, the label only says where it leads.
+    QString LinkAddress() const { return m_linkAddress; }
+    void SetLinkAddress(const QString &address) { m_linkAddress = address; }
     // What a screen reader says of the label beyond its caption, such as
     // where a link leads.
     void SetAccessibleDescription(const QString &description) { setAccessibleDescription(description); }
@@ -65,6 +69,7 @@ private:
     Integer m_mousePointer = 0;
     bool m_pressed = false;
     bool m_link = false;
+    QString m_linkAddress;
 };
 
 } // namespace runtime

@@ -31,11 +31,14 @@ namespace runtime {
 namespace {
 
 // How long a show waits for the frame from a window manager that has
-// answered such a request before: one frame of a 60 Hz screen. It answers
-// in a round trip; one that lists the request and never answers (fluxbox)
-// is waited for not at all, and the window is placed again once it is on
-// the screen.
-constexpr std::chrono::milliseconds kFrameAnswerWait(17);
+// answered such a request before. It answers in a round trip, but on a
+// busy machine that round trip takes far longer than a frame of the
+// screen, and a window that stopped waiting before it came would show its
+// first picture off the middle and then move. One that lists the request
+// and never answers (fluxbox) is waited for not at all; one that falls
+// silent after an answer is waited for this long once, and not asked
+// again; either way the window is placed again once it is on the screen.
+constexpr std::chrono::milliseconds kFrameAnswerWait(1000);
 // How long a window manager that tells frames may take, once it has shown
 // the window, to tell its frame before the window stops waiting for it.
 constexpr std::chrono::milliseconds kFrameWait(3000);
@@ -88,6 +91,9 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
     m_frameWait = new QTimer(this);
     m_frameWait->setSingleShot(true);
     connect(m_frameWait, &QTimer::timeout, this, &DesktopWindow::Settle);
+    m_checkWait = new QTimer(this);
+    m_checkWait->setSingleShot(true);
+    connect(m_checkWait, &QTimer::timeout, this, [this] { m_checking = false; });
     // The first window asks for its frame while its controls are made.
     if (OnX11() && client.CentredAtStart())
         AskFrameExtentsEarly(client.OffersMinimize(), client.OffersMaximize(), client.OffersClose());
@@ -99,9 +105,12 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
                                       [this] { m_client.LostToDesktop(); },
                                       [this] {
                                           // The window manager's move of the window,
-                                          // awaited before it settles.
+                                          // awaited before it settles, or carried out
+                                          // after it settled.
                                           if (m_moveAwaited && m_settling && !m_awaitingFrame)
                                               Settle();
+                                          else
+                                              Recheck();
                                       },
                                       [this](bool toRoot) { Reparented(toRoot); }});
 }
@@ -154,6 +163,7 @@ void DesktopWindow::BeforeShow(bool first, QWidget *owner)
     PlaceOnScreen(frame.value_or(m_centreGravity ? QMargins() : KnownFrame()));
     m_settling = OnX11();
     m_moveAwaited = false;
+    m_checking = false;
 }
 
 void DesktopWindow::AfterShow()
@@ -223,7 +233,7 @@ void DesktopWindow::Shown()
     // A window manager that tells frames tells this one's soon; placed
     // before it is told, the window would be placed on a guess, or on the
     // frame a window manager that has let go of it told.
-    if ((!FrameExtents(*m_watched) || m_frameOfReleased) && WindowManagerTellsFrames()) {
+    if ((!FrameTold() || m_frameOfReleased) && WindowManagerTellsFrames()) {
         m_awaitingFrame = true;
         m_frameWait->start(kFrameWait);
         return;
@@ -231,11 +241,23 @@ void DesktopWindow::Shown()
     Settle();
 }
 
+bool DesktopWindow::FrameTold() const
+{
+    // No frame, where the window manager answers a request with none
+    // before it draws one, is only that answer.
+    const std::optional<QMargins> told = FrameExtents(*m_watched);
+    return told && !(told->isNull() && WindowManagerAnswersUntrue());
+}
+
 void DesktopWindow::Framed()
 {
     m_frameOfReleased = false;
-    if (m_awaitingFrame)
-        Settle();
+    if (m_awaitingFrame) {
+        if (m_watched && FrameTold())
+            Settle();
+    } else {
+        Recheck();
+    }
 }
 
 void DesktopWindow::Reparented(bool toRoot)
@@ -255,6 +277,8 @@ void DesktopWindow::Reparented(bool toRoot)
         m_settling = false;
         m_awaitingFrame = false;
         m_frameWait->stop();
+        m_checking = false;
+        m_checkWait->stop();
         ForgetWindowManager();
         return;
     }
@@ -274,6 +298,13 @@ void DesktopWindow::Settle()
     m_frameWait->stop();
     m_awaitingFrame = false;
     if (!std::exchange(m_settling, false) || !m_watched || !m_window.isVisible())
+        return;
+    // Laid out by the window manager, the window leaves its place to it:
+    // a move would also ask for the design size again, which Qt takes as
+    // granted while the window manager keeps its own, and the window would
+    // be drawn at the one size in a window of the other (only the design
+    // in its corner, the rest never drawn).
+    if (m_window.size() != m_surface.size())
         return;
     // Moved while the window manager still frames it, the window's first
     // picture could be lost (awesome, whose frames are of another depth
@@ -298,8 +329,37 @@ void DesktopWindow::Settle()
         return;
     }
     const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
-    if (std::abs(offCentre.x()) > kCentredWithin || std::abs(offCentre.y()) > kCentredWithin)
-        MoveClientTo(place->client + offCentre);
+    if (std::abs(offCentre.x()) <= kCentredWithin && std::abs(offCentre.y()) <= kCentredWithin)
+        return;
+    m_settledFrom = place->client;
+    m_settleAsked = place->client + offCentre;
+    m_checking = true;
+    m_checkWait->start(kFrameWait);
+    MoveClientTo(m_settleAsked);
+}
+
+void DesktopWindow::Recheck()
+{
+    if (!m_checking || !m_watched || !m_window.isVisible())
+        return;
+    const std::optional<ScreenPlace> place = FrameOnScreen(*m_watched);
+    // Where the client area still stands where it settled from, the window
+    // manager has yet to carry out the move. Once it has, the window looks
+    // once: a later move is the user's or a pager's.
+    if (!place || place->client == m_settledFrom)
+        return;
+    m_checking = false;
+    m_checkWait->stop();
+    const QPoint offCentre = Centred(m_window, place->frame.size()) - place->frame.topLeft();
+    if (std::abs(offCentre.x()) <= kCentredWithin && std::abs(offCentre.y()) <= kCentredWithin)
+        return;
+    // The window manager missed the middle by what it did with the place
+    // asked, not by where the window stood: it puts the corner of its
+    // frame where a move asks the client area to stand (though at the map
+    // it puts the client area there). The next place is reckoned from the
+    // one asked, so that the same miss is made good whatever its cause;
+    // once only.
+    MoveClientTo(m_settleAsked + offCentre);
 }
 
 void DesktopWindow::DeclareFunctions()
@@ -437,6 +497,7 @@ void DesktopWindow::AnswerAwaited(Qt::WindowStates imposed)
         return;
     m_settling = m_client.CentredAtStart();
     m_moveAwaited = false;
+    m_checking = false;
     WithdrawAndMapAgain(*m_watched);
 }
 
@@ -446,6 +507,25 @@ void DesktopWindow::Resized()
     const QSize design = m_surface.size();
     m_surface.move(std::max(0, (room.width() - design.width()) / 2),
                    std::max(0, (room.height() - design.height()) / 2));
+    if (!OnX11() || !m_watched || !m_window.isVisible())
+        return;
+    if (room != design) {
+        // A size of the window manager's own, with no maximised or
+        // full-screen state behind it: the window is laid out (tiled).
+        const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!((X11WindowStates(*m_watched) | m_askedBack) & large))
+            m_laidOut = true;
+        return;
+    }
+    // Given its own size back (floated again), the window stands in the
+    // middle of the work area again, as at its first show: the window
+    // manager puts it back where it stood before, or where the window
+    // first asked to stand, framed otherwise than then.
+    if (!std::exchange(m_laidOut, false) || !m_client.CentredAtStart())
+        return;
+    m_settling = true;
+    m_moveAwaited = false;
+    QTimer::singleShot(0, this, &DesktopWindow::Settle);
 }
 
 DesktopWindow::ModalScope::ModalScope(DesktopWindow &desktop)
@@ -462,8 +542,8 @@ DesktopWindow::ModalScope::~ModalScope()
 void DesktopWindow::StartKeyRelay()
 {
     // Shortcuts of the whole program reach this window whichever window
-    // has the keyboard; they are on only while that is a window this one
-    // blocks, which takes no key at all.
+    // has the keyboard, a window this one blocks included, which takes no
+    // key at all.
     const struct
     {
         QKeySequence keys;
@@ -492,8 +572,13 @@ void DesktopWindow::StopKeyRelay()
 
 void DesktopWindow::UpdateKeyRelay()
 {
-    const QWindow *focus = QGuiApplication::focusWindow();
-    const bool relay = focus && focus != m_window.windowHandle() && QApplication::activeModalWidget() == &m_window;
+    // On for as long as this window is the modal one, whichever window
+    // the toolkit thinks has the keyboard: given the keyboard by the
+    // desktop, a blocked window is refused it by the toolkit, which keeps
+    // this one as its focus window while the keys still go to the blocked
+    // one, where they would be dropped. A key that does reach this window
+    // is handled by the relay as the window itself would handle it.
+    const bool relay = QApplication::activeModalWidget() == &m_window;
     for (QShortcut *shortcut : std::as_const(m_keyRelay))
         shortcut->setEnabled(relay);
     // The title bars show which window the keys go to.

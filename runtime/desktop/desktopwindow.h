@@ -94,10 +94,16 @@ private:
     // itself, told the frame late, changed it after telling it, or tells
     // nothing), the window moves there, once.
     void Shown();
+    // Whether the window manager has told the window's real frame.
+    bool FrameTold() const;
     void Framed();
     // The window manager gave the window back to the root, or framed it.
     void Reparented(bool toRoot);
     void Settle();
+    // Once the window manager has carried out the move the window settled
+    // with: where the frame still misses the middle, the window moves once
+    // more.
+    void Recheck();
     // Tells an X11 window manager what the window offers.
     void DeclareFunctions();
     void StartKeyRelay();
@@ -129,7 +135,19 @@ private:
     bool m_frameOfReleased = false;
     // Whether the first show asks for the middle with centre gravity.
     bool m_centreGravity = false;
+    // Whether an X11 window manager has laid the window out at a size it
+    // did not ask for, with no state of the window to say why (a tiling
+    // layout): the window stands where it is put until it is given its
+    // own size back, and then places itself again.
+    bool m_laidOut = false;
     QTimer *m_frameWait = nullptr;
+    // After a move the window settled with, for a while: whether the window
+    // still checks where it ended, where its client area stood before the
+    // move and the place it asked for.
+    bool m_checking = false;
+    QPoint m_settledFrom;
+    QPoint m_settleAsked;
+    QTimer *m_checkWait = nullptr;
     QList<QShortcut *> m_keyRelay;
     QMetaObject::Connection m_focusWatch;
 };

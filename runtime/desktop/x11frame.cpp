@@ -33,6 +33,10 @@ std::optional<QMargins> ReadExtents(xcb_connection_t *connection, xcb_window_t w
 bool g_requestUnanswered = false;
 bool g_requestAnswered = false;
 std::optional<QMargins> g_lastFrame;
+// Whether it answered a request with no frame at all, and whether it has
+// told a frame that is one around a window it shows.
+bool g_answeredNone = false;
+bool g_toldFrame = false;
 // The early request's window, while its answer is awaited.
 xcb_window_t g_probe = XCB_WINDOW_NONE;
 
@@ -41,6 +45,20 @@ std::optional<QMargins> Learnt(std::optional<QMargins> frame)
     if (frame)
         g_lastFrame = frame;
     return frame;
+}
+
+// An answer to the request: where the window manager has shown its
+// answers to be untrue, the frame it last told instead.
+std::optional<QMargins> Answered(std::optional<QMargins> frame)
+{
+    if (!frame)
+        return frame;
+    g_requestAnswered = true;
+    if (frame->isNull())
+        g_answeredNone = true;
+    if (WindowManagerAnswersUntrue() && frame->isNull())
+        return g_lastFrame;
+    return Learnt(frame);
 }
 
 void RequestFrameExtents(xcb_connection_t *connection, xcb_window_t id)
@@ -79,8 +97,7 @@ std::optional<QMargins> EarlyFrameExtents()
     xcb_connection_t *connection = X11Connection();
     if (!connection || g_probe == XCB_WINDOW_NONE)
         return std::nullopt;
-    const std::optional<QMargins> frame = Learnt(ReadExtents(connection, g_probe));
-    g_requestAnswered = g_requestAnswered || frame.has_value();
+    const std::optional<QMargins> frame = Answered(ReadExtents(connection, g_probe));
     xcb_destroy_window(connection, std::exchange(g_probe, XCB_WINDOW_NONE));
     xcb_flush(connection);
     return frame;
@@ -91,6 +108,8 @@ void ForgetWindowManager()
     g_requestUnanswered = false;
     g_requestAnswered = false;
     g_lastFrame.reset();
+    g_answeredNone = false;
+    g_toldFrame = false;
 }
 
 bool WindowManagerTakesFrameRequests()
@@ -118,10 +137,8 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::microseconds(200);
     while (true) {
-        if (auto margins = ReadExtents(connection, id)) {
-            g_requestAnswered = true;
-            return Learnt(margins);
-        }
+        if (auto margins = ReadExtents(connection, id))
+            return Answered(margins);
         if (std::chrono::steady_clock::now() >= deadline) {
             // Left unanswered for the whole wait: not asked again.
             if (wait.count() > 0)
@@ -138,7 +155,18 @@ std::optional<QMargins> FrameExtents(QWindow &window)
     xcb_connection_t *connection = X11Connection();
     if (!connection)
         return std::nullopt;
-    return Learnt(ReadExtents(connection, X11Id(window)));
+    const std::optional<QMargins> frame = ReadExtents(connection, X11Id(window));
+    if (frame && !frame->isNull())
+        g_toldFrame = true;
+    // Where answers are untrue, no frame told is the answer still standing.
+    if (frame && frame->isNull() && WindowManagerAnswersUntrue())
+        return frame;
+    return Learnt(frame);
+}
+
+bool WindowManagerAnswersUntrue()
+{
+    return g_answeredNone && g_toldFrame;
 }
 
 std::optional<QMargins> LastFrameExtents()
@@ -181,8 +209,14 @@ std::optional<ScreenPlace> FrameOnScreen(QWindow &window)
         return std::nullopt;
     const int border = outer->border_width;
     // A child of the root stands where its border begins.
-    return ScreenPlace{QRect(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border),
-                       client.topLeft()};
+    const QRect frame(outer->x, outer->y, outer->width + 2 * border, outer->height + 2 * border);
+    // A window manager that tells no frame at all puts the same one around
+    // the next window of the program: measured here, it places that one
+    // before it maps.
+    if (!WindowManagerTellsFrames())
+        g_lastFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+    return ScreenPlace{frame, client.topLeft()};
 }
 
 } // namespace runtime

@@ -42,6 +42,14 @@ bool WindowManagerTakesFrameRequests();
 // run: one that did is worth a frame's wait for the next answer.
 bool WindowManagerAnswersFrameRequests();
 
+// Whether the window manager has answered a request for the frame with no
+// frame at all and then told a real one around a window it showed: its
+// answer before the map is not the frame it draws (Enlightenment's
+// compositor draws the title bar later). Its answers are not taken, the
+// frame it last told standing instead, and a window it has told no frame
+// but that answer waits for the real one once it is shown.
+bool WindowManagerAnswersUntrue();
+
 // The frame the window manager has put around the window, as its
 // _NET_FRAME_EXTENTS tells it; nothing before it has framed the window.
 std::optional<QMargins> FrameExtents(QWindow &window);
@@ -59,7 +67,9 @@ bool WindowManagerTellsFrames();
 // the X server in the same moment: the frame its _NET_FRAME_EXTENTS tells;
 // without them (twm speaks no EWMH, i3 leaves them out), the window
 // manager's own window that holds this one, the child of the root above
-// it, with its border; a window nobody framed is its own frame. The client
+// it, with its border (the frame such a window manager puts around the
+// next window too: LastFrameExtents gives it where the window manager
+// tells no frame at all); a window nobody framed is its own frame. The client
 // area's place comes with it, since Qt's idea of it may be a request the
 // window manager has yet to carry out (kwin_x11 shows a window before it
 // has moved the frame there). Nothing where the display is not X11 or the

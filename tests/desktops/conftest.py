@@ -264,6 +264,8 @@ def launch(desktop, evidence):
     evidence.keep()
     for app in apps:
         app.stop()
+    if _failed(evidence.item):
+        desktop.tidy()
 
 
 @pytest.fixture

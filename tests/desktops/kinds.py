@@ -21,6 +21,10 @@ from processes import NOBODY, Started
 from waiting import Timeout, holds, wait_for
 from xsession import XSession, count_boxes, find_design, start_xvfb
 
+# What a desktop may start by itself once at rest and keep: the bus and
+# what it activates, an X server started for the first X client.
+KEPT_PROGRAMS = ('dbus-daemon', 'Xwayland')
+
 MAIN_TITLE = 'Velmora'
 ABOUT_TITLE = 'Hakkında...'
 # The main window's client area, as designed.
@@ -178,6 +182,13 @@ class Desktop:
     # there meanwhile (kwin_x11 with its compositor): the first picture is
     # the frame at its first place after the map.
     frame_placed_after_map = False
+    # X11: asked to move a window that is on the screen, it puts the corner
+    # of its frame where the window asked its client area to stand, though
+    # at the map it puts the client area there (pekwm): the first window's
+    # move to the middle misses by the frame's margins and it moves once
+    # more; a later window, placed with the frame measured on the first,
+    # opens there.
+    frame_where_client_asked = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
     # X11: how the window manager starts afresh while the program runs, a
@@ -188,6 +199,14 @@ class Desktop:
     # user replaces it to apply new settings. None where the suite does
     # not restart it.
     restart = None
+    # X11: it lays out a window of a fixed size too, at a size of its own,
+    # whatever the window's size hints say (the window is then drawn whole
+    # at that size, its design in the middle).
+    tiles_whatever_hints = False
+    # X11: the keys that float a tiled window, or tile a floating one, the
+    # suite's configuration binds (a window laid out, then floated again,
+    # stands at its design size in the middle of the work area).
+    float_toggle = ()
     # Who draws the title bars: the desktop, or the program itself.
     title_bars = 'desktop'
     # Where the program draws its own: how it looks there (PLAIN_BAR).
@@ -233,6 +252,7 @@ class Desktop:
         self.screen = XSession(self.display)
         self.write_config()
         self.start_desktop()
+        self.at_rest = self.family_pids()
 
     def fill(self, text):
         for name, value in (('{work}', self.work.path), ('{home}', self.work.home),
@@ -266,6 +286,34 @@ class Desktop:
         for started in reversed(self.processes):
             started.stop()
         self.processes = []
+
+    def family_pids(self):
+        return {process.pid for started in self.processes for process in started.family()}
+
+    def tidy(self):
+        """Ends the programs the desktop started by itself since it came to
+        rest: a terminal its panel opened where a failed test's click went
+        astray would stand over the program in every test after. Services
+        a bus started on request, and the X server a compositor starts for
+        its first X client, are the desktop's own and stay."""
+        stray = []
+        for started in self.processes:
+            for process in started.family():
+                try:
+                    if process.pid in self.at_rest or process.name().startswith(KEPT_PROGRAMS):
+                        continue
+                    if process.parent() is not None and process.parent().name().startswith(KEPT_PROGRAMS):
+                        continue
+                except psutil.Error:
+                    continue
+                stray.append(process)
+        for process in stray:
+            try:
+                process.terminate()
+            except psutil.Error:
+                pass
+        psutil.wait_procs(stray, timeout=10)
+        return [process.pid for process in stray]
 
     def differs(self, test):
         return self.differences.get(test)
@@ -633,9 +681,28 @@ class WaylandCompositor(Desktop):
     def keyboard_seen(self, app):
         return 'keyboard on %s' % self.keyboard_window(app)
 
-    def click(self, app, point):
+    def point_at(self, app, point):
+        """Moves the compositor's pointer to a point of the program's
+        windows and waits until the program is told the pointer is there:
+        a press where the pointer stands elsewhere (the compositor's panel)
+        would be the user clicking something else. The pointer goes by a
+        neighbour first, as one already at the point is told nothing."""
         before = len(app.protocol())
-        self.screen.click(*point)
+        self.screen.move_pointer(point[0] + 1, point[1])
+        self.screen.move_pointer(*point)
+
+        def over_window():
+            lines = [line for line in app.protocol()[before:] if re.search(r'wl_pointer@\d+\.(enter|leave|motion)\(', line)]
+            return bool(lines) and not re.search(r'\.leave\(', lines[-1])
+
+        wait_for('the pointer over the program at %d,%d' % tuple(point), over_window, timeout=30,
+                 seen=lambda: ' | '.join(l for l in app.protocol()[before:] if 'wl_pointer' in l)[-300:] or 'nothing')
+
+    def click(self, app, point):
+        self.point_at(app, point)
+        before = len(app.protocol())
+        self.screen.button(True)
+        self.screen.button(False)
         wait_for('the program to get the click', lambda: any(
             re.search(r'wl_pointer@\d+\.button\(\d+, \d+, \d+, 0\)', line) for line in app.protocol()[before:]),
             timeout=30, seen=lambda: ' | '.join(app.protocol()[before:][-3:]))
@@ -656,7 +723,10 @@ class WaylandCompositor(Desktop):
 
     def focus_main(self, app):
         design = self.wait_shown(app)
-        self.screen.click(*self.main_point(design))
+        point = self.main_point(design)
+        self.point_at(app, point)
+        self.screen.button(True)
+        self.screen.button(False)
 
 
 class Sway(WaylandCompositor):

@@ -38,6 +38,7 @@ COMPONENT = 'org.a11y.atspi.Component'
 TEXT = 'org.a11y.atspi.Text'
 EDITABLE = 'org.a11y.atspi.EditableText'
 ACTION = 'org.a11y.atspi.Action'
+HYPERLINK = 'org.a11y.atspi.Hyperlink'
 PROPERTIES = 'org.freedesktop.DBus.Properties'
 SCREEN, WINDOW = 0, 1
 
@@ -193,7 +194,8 @@ def argument_rows(interface, method, signature, rng, interfaces):
                 rows.append([name])
             elif method == 'Get':
                 rows += [[name, prop] for prop in ('Name', 'ChildCount', 'NActions', 'CharacterCount',
-                                                   'CaretOffset', 'Id', 'ToolkitName', 'Nothing', '')]
+                                                   'CaretOffset', 'Id', 'ToolkitName', 'NAnchors', 'StartIndex',
+                                                   'EndIndex', 'Nothing', '')]
             else:
                 rows.append([name, 'Name', variant('s', 'X')])
                 rows.append([name, 'Id', variant('i', 7)])
@@ -297,7 +299,7 @@ def fuzz(app, bus, program, objects, rng):
         # offer them: a client cannot know before it asks.
         asked = dict(methods)
         asked.setdefault(EDITABLE, EDITS)
-        for other in (TEXT, COMPONENT, ACTION):
+        for other in (TEXT, COMPONENT, ACTION, HYPERLINK):
             for _, _, _, their, _ in program.objects:
                 if other in their and other not in asked:
                     asked[other] = their[other]
@@ -372,8 +374,11 @@ def test_every_call_answered_about(atspi):
         if kind not in seen:
             seen.add(kind)
             added.append(entry)
-    expect({'dialog', 'link', 'graphic'} <= {entry[1] for entry in added}, 'atspi', 'the walk of About',
+    expect({'dialog', 'link', 'image'} <= {entry[1] for entry in added}, 'atspi', 'the walk of About',
            'a dialog, a link and a picture', [entry[1] for entry in added])
+    links = [entry for entry in added if entry[1] == 'link']
+    expect(links and HYPERLINK in links[0][3] and HYPERLINK in links[0][4], 'atspi', 'the link of About',
+           'its Hyperlink interface listed and introspected', links and (links[0][4], sorted(links[0][3])))
     calls = fuzz(app, bus, program, added, random.Random(SEED + 1))
     print('atspi: %d calls on %d objects of About' % (calls, len(added)))
 

@@ -4,9 +4,11 @@ someone at the keyboard, and what it says is read back from its debug log
 column and the counter; the board tells its highlighted numbers when asked
 about it in flat review; a review of the window reads what the window
 shows and no old announcement nor the separator; About is read when it
-opens, title, version and addresses in the order they stand; the web
-address is a link that flat review reaches and follows; a focused box is
-read with its number and its highlight.
+opens, title, version and addresses in the order they stand, the web
+address with what it does; the web address is a link that flat review
+reaches, tells with its description and follows, and that AT-SPI's
+Hyperlink and Action interfaces tell and follow; a focused box is read
+with its number and its highlight.
 
 The keys are Orca's desktop layout: the keypad's minus enters and leaves
 flat review, its plus twice reads the whole window, 7 and 9 go up and
@@ -142,6 +144,25 @@ def heard(desktop, launch):
         orca.stop()
 
 
+def about_link(app):
+    """The About window's link, as pyatspi sees it."""
+    import gi
+    gi.require_version('Atspi', '2.0')
+    import pyatspi
+    for candidate in pyatspi.Registry.getDesktop(0):
+        if candidate is not None and candidate.get_process_id() == app.pid:
+            return pyatspi.findDescendant(candidate, lambda x: x.getRoleName() == 'link')
+    return None
+
+
+def open_about(orca):
+    since = orca.mark()
+    orca.keys('Alt_L+h')
+    said = orca.wait_said(since, r'^Hakkında\.\.\. dialog', 'About opening')
+    orca.wait_said(since, r'^Tamam push button', 'About focusing OK')
+    return said
+
+
 def play(orca):
     """Play from the keyboard; what Orca says of it, and the column."""
     since = orca.mark()
@@ -251,6 +272,52 @@ def test_about_read_in_order(heard):
     orca.wait_said(since, r'^Tamam push button', 'About focusing OK')
 
 
+def test_about_tells_the_link(heard):
+    """About opening: the web address is followed by its description,
+    which says, in the window's Turkish, that it is a link and where it
+    leads."""
+    app, _, orca = heard
+    said = open_about(orca)
+    link = about_link(app)
+    assert link is not None, 'atspi: no link in About'
+    expect(link.description and 'web sayfası' in link.description, 'atspi', 'the link of About',
+           'a description in Turkish of where it leads', link.description)
+    told = '%s (%s)' % (link.name, link.description)
+    expect(told in said, 'atspi', 'About opening', 'the address with its description %r' % told, said)
+
+
+def test_link_followed_through_its_action(heard):
+    """AT-SPI's Hyperlink interface tells the link's one address, the one
+    it shows, and its click action opens it, as a click of the mouse
+    does."""
+    app, opened, orca = heard
+    open_about(orca)
+    link = about_link(app)
+    assert link is not None, 'atspi: no link in About'
+    try:
+        hyperlink = link.queryHyperlink()
+        told = (hyperlink.nAnchors, hyperlink.getURI(0), hyperlink.getObject(0) == link)
+    except NotImplementedError:
+        told = None
+    expect(told == (1, link.name, True), 'atspi', 'the link\'s Hyperlink interface',
+           'one anchor, the address it shows %r, the link itself' % link.name, told)
+    action = link.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    expect('click' in names, 'atspi', 'the link\'s actions', 'a click action', names)
+    action.doAction(names.index('click'))
+
+    def asked():
+        if not os.path.exists(opened):
+            return None
+        with open(opened) as f:
+            text = f.read()
+        return text.endswith('\n') and text.split()
+
+    asked = wait_for('the link followed', asked, timeout=60)
+    expect(asked == [link.name], 'atspi', 'the link\'s click action', 'the browser asked to open %s' % link.name,
+           asked)
+
+
 def test_link_reviewed_and_followed(heard):
     """In flat review the web address is called a link, and flat review's
     click opens it."""
@@ -263,9 +330,11 @@ def test_link_reviewed_and_followed(heard):
     orca.wait_said(since, r'^Entering flat review', 'flat review')
     # From the top down the lines to the web address's, then to its
     # second item.
+    # The top line holds the icon and the title; what Orca says of the
+    # focused button on entering flat review may come after the mark.
     since = orca.mark()
     orca.keys(ORCA_KEY + '+KP_Home')
-    line = orca.wait_said(since, r'.', 'the top of the window')
+    line = orca.wait_said(since, r'Velmora', 'the top of the window')
     for _ in range(12):
         if line.startswith('Web Adres:'):
             break
@@ -287,6 +356,13 @@ def test_link_reviewed_and_followed(heard):
     orca.keys(ORCA_KEY + '+KP_Begin')
     said = orca.wait_said(since, r'^https://', 'asking about the web address')
     expect(re.search(r'^https://\S+ link\b', said), 'atspi', 'the web address asked about', 'a link', said)
+    # Its description is said with it: Orca 43 says the window's
+    # description before the object and then passes over the object's
+    # own, so it is the window's that tells it, after the address.
+    description = about_link(heard[0]).description
+    answer = orca.said(since)
+    expect(description and any(description in line for line in answer), 'atspi', 'the web address asked about',
+           'its description %r' % description, answer)
     orca.keys('KP_Divide')
     expect(wait_for('the link followed', lambda: os.path.exists(opened), timeout=60), 'atspi',
            'clicking the link in flat review', 'the browser asked to open it', 'nothing opened')

@@ -213,7 +213,7 @@ def test_floats(desktop, app):
     wait_for('the About window floating', lambda: desktop.floating(ABOUT_TITLE), timeout=30)
 
 
-@pytest.mark.where(lambda desktop: desktop.kiosk)
+@pytest.mark.where(lambda desktop: desktop.kiosk and desktop.kind == 'wayland')
 def test_kiosk_takes_screen(desktop, app):
     """The kiosk gives the window the whole screen; the window takes it,
     asks back once at most, and shows its design in the middle of it: the

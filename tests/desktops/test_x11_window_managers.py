@@ -8,6 +8,7 @@ import pytest
 from kinds import ABOUT_TITLE, DESIGN_SIZE, MAIN_TITLE, excursions
 from processes import cpu_ticks
 from waiting import expect, holds, wait_for
+from xsession import HEIGHT, WIDTH, _gone, find_design
 
 on_x11 = pytest.mark.where(lambda desktop: desktop.kind == 'x11')
 speaking_ewmh = pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.ewmh)
@@ -51,8 +52,9 @@ def test_first_picture_centred(desktop, app, which):
         expect(now == first and not moves, desktop.name, '%s window after the first picture' % which,
                'the frame to stay at %s' % (first,), 'moves to %s, now %s' % (moves, now))
     else:
-        expect(now.centred_in(area) and len(moves) <= 1, desktop.name, '%s window once framed' % which,
-               'its frame centred in the work area %s within 2 px, after one move at most' % (area,),
+        allowed = 2 if desktop.frame_where_client_asked and which == 'main' else 1
+        expect(now.centred_in(area) and len(moves) <= allowed, desktop.name, '%s window once framed' % which,
+               'its frame centred in the work area %s within 2 px, after %d move(s) at most' % (area, allowed),
                'first %s, moves %s, now %s' % (first, moves, now))
 
 
@@ -419,29 +421,41 @@ def test_about_stays_out_of_taskbar(desktop, app, state):
            'still %s' % ', '.join(wanted), '_NET_WM_STATE %s' % states)
 
 
-def title_bar_buttons(screen, window):
+def title_bar_buttons(desktop, window):
     """The middles of the buttons the window manager draws at the right end
     of the frame's title bar, left to right: runs of pixel columns that
     differ from the bar's plain background (a column near its left end,
-    past the icon)."""
-    fx, fy, fw, fh = screen.frame(window)
-    top = screen.extents(window)[2]
+    past the icon). Where the buttons stand on a ground of their own
+    (pekwm), all that differs is one run from the bar to the frame's right
+    edge: the buttons are then the runs that differ from that ground (the
+    column most often seen in it), the frame's edge aside. The bar is what
+    of the frame stands above the client area, told or not."""
+    screen = desktop.screen
+    fx, fy, fw, fh = desktop.frame(window)
+    top = -window.translate_coords(screen.root, 0, 0).y - fy
     data = screen.pixels()
     from xsession import WIDTH
 
     def column(x):
         return bytes(b for y in range(fy + 2, fy + top - 2) for b in data[(y * WIDTH + x) * 4:(y * WIDTH + x) * 4 + 3])
 
-    plain = column(fx + 40)
-    runs, start = [], None
-    for x in range(fx + fw - 90, fx + fw - 1):
-        differs = x < fx + fw - 2 and column(x) != plain
-        if differs and start is None:
-            start = x
-        elif not differs and start is not None:
-            runs.append(((start + x - 1) // 2, fy + top // 2))
-            start = None
-    return runs
+    def runs_unlike(plain, scanned):
+        runs, start = [], None
+        for x in scanned:
+            differs = x < fx + fw - 2 and column(x) != plain
+            if differs and start is None:
+                start = x
+            elif not differs and start is not None:
+                runs.append((start, x - 1))
+                start = None
+        return runs
+
+    runs = runs_unlike(column(fx + 40), range(fx + fw - 90, fx + fw - 1))
+    if len(runs) == 1 and runs[0][1] == fx + fw - 3:
+        ground = range(runs[0][0], fx + fw - 1)
+        seen = [column(x) for x in ground]
+        runs = [run for run in runs_unlike(max(seen, key=seen.count), ground) if run[1] < fx + fw - 3]
+    return [((first + last) // 2, fy + top // 2) for first, last in runs]
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.drawn_buttons)
@@ -450,8 +464,8 @@ def test_drawn_buttons_change_nothing(desktop, app):
     a click on each that the window does not offer (Maximize, Close) leaves
     the window open at its design size and the program running."""
     screen = desktop.screen
-    wait_for('the main window framed', lambda: holds(lambda: screen.frame(app.main) is not None, 1.0))
-    buttons = title_bar_buttons(screen, app.main)
+    wait_for('the main window framed', lambda: holds(lambda: desktop.frame(app.main) is not None, 1.0))
+    buttons = title_bar_buttons(desktop, app.main)
     expect(len(buttons) == len(desktop.drawn_buttons), desktop.name, "the main window's title bar",
            ', '.join(desktop.drawn_buttons), '%d buttons' % len(buttons))
     for name, point in zip(desktop.drawn_buttons, buttons):
@@ -472,8 +486,8 @@ def test_about_title_bar_close(desktop, app):
     the About window's title bar closes it; the main window goes on."""
     screen = desktop.screen
     about = desktop.open_about(app)
-    wait_for('the About window framed', lambda: holds(lambda: screen.frame(about) is not None, 1.0))
-    buttons = title_bar_buttons(screen, about)
+    wait_for('the About window framed', lambda: holds(lambda: desktop.frame(about) is not None, 1.0))
+    buttons = title_bar_buttons(desktop, about)
     expect(bool(buttons), desktop.name, "the About window's title bar", 'buttons at its right end', 'none')
     screen.click(*buttons[-1])
     wait_for('a click on the drawn Close to close the About window', lambda: desktop.about_gone(app, about),
@@ -505,6 +519,125 @@ def test_destroyed_from_outside(desktop, app):
     wait_for('the program to end', app.process.ended, timeout=30, seen=app.process.log_tail)
     expect(app.process.returncode() == 0, desktop.name, 'main window destroyed', 'the program ends with status 0',
            'status %s: %s' % (app.process.returncode(), app.process.log_tail()))
+
+
+def laid_out_picture(desktop, window):
+    """How the screen shows a window laid out at a size of the window
+    manager's own: None while it has its design size; else 'whole' where
+    its design, found by its row of result boxes, stands in the middle and
+    every pixel of the window around it is the background the design shows
+    just inside its top-left corner (no black of a part never drawn, no
+    controls of an earlier picture), or what is wrong."""
+    screen = desktop.screen
+    size = screen.size(window)
+    origin = _gone(lambda: window.translate_coords(screen.root, 0, 0))
+    if size is None or origin is None or size == DESIGN_SIZE:
+        return None
+    width, height = size
+    x0, y0 = -origin.x, -origin.y
+    dx, dy = x0 + (width - DESIGN_SIZE[0]) // 2, y0 + (height - DESIGN_SIZE[1]) // 2
+    data = screen.pixels()
+
+    def pixel(x, y):
+        return data[(y * WIDTH + x) * 4:(y * WIDTH + x) * 4 + 3]
+
+    background = pixel(dx + 3, dy + 3)
+    wrong = 0
+    for y in range(max(y0, 0), min(y0 + height, HEIGHT)):
+        row = data[y * WIDTH * 4:(y + 1) * WIDTH * 4]
+        inside = dy <= y < dy + DESIGN_SIZE[1]
+        spans = [(x0, dx), (dx + DESIGN_SIZE[0], x0 + width)] if inside else [(x0, x0 + width)]
+        for start, end in spans:
+            start, end = max(start, 0), min(end, WIDTH)
+            span = row[start * 4:end * 4]
+            if all(span[c::4] == background[c:c + 1] * (end - start) for c in range(3)):
+                continue
+            wrong += sum(1 for x in range(end - start) if span[x * 4:x * 4 + 3] != background)
+    design = find_design(data)
+    # The first result box's inside stands 29,240 into the design.
+    centred = design is not None and abs(design.x - (dx + 29)) <= 3 and abs(design.y - (dy + 240)) <= 3
+    problems = []
+    if wrong:
+        problems.append('%d pixels outside the design unlike its background %s' % (wrong, background.hex()))
+    if not centred:
+        problems.append('%s, not at %d,%d' % (design, dx + 29, dy + 240))
+    return '; '.join(problems) or 'whole'
+
+
+def drawn_whole_laid_out(desktop, window, what):
+    seen = lambda: '%s, size %s' % (laid_out_picture(desktop, window), desktop.screen.size(window))
+    wait_for('%s: the window laid out and drawn whole' % what,
+             lambda: holds(lambda: laid_out_picture(desktop, window) == 'whole', 1.0), timeout=30, seen=seen)
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.tiles_whatever_hints)
+def test_laid_out_window_drawn_whole(desktop, app):
+    """A window manager that lays out the fixed-size main window at a size
+    of its own: the window is drawn whole at that size, its design once in
+    the middle and the rest its plain background, with no black of a part
+    never drawn and no second picture of the controls; and so again after
+    the About window has stood over it and closed."""
+    drawn_whole_laid_out(desktop, app.main, 'the main window shown')
+    about = desktop.open_about(app)
+    wait_for('the About window framed', lambda: holds(lambda: desktop.screen.viewable(about), 1.0), timeout=30)
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    drawn_whole_laid_out(desktop, app.main, 'the About window closed')
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.float_toggle)
+def test_floated_again_centred(desktop, app):
+    """The user tiles the main window with the window manager's key, where
+    it floats, and floats it again: tiled, it is drawn whole with its
+    design in the middle; floated again, it stands at its design size with
+    its frame in the middle of the work area."""
+    screen = desktop.screen
+    standing_still(desktop, app.main, MAIN_TITLE)
+    if screen.size(app.main) == DESIGN_SIZE:
+        desktop.focus_main(app)
+        desktop.key(*desktop.float_toggle)
+    drawn_whole_laid_out(desktop, app.main, 'tiled by the window manager')
+    desktop.focus_main(app)
+    desktop.key(*desktop.float_toggle)
+    area = screen.work_area()
+
+    def centred():
+        frame = desktop.frame(app.main)
+        return (screen.size(app.main) == DESIGN_SIZE and frame is not None and frame.centred_in(area)
+                and holds(lambda: desktop.frame(app.main) == frame, 1.0))
+
+    wait_for('floated again: the window at %dx%d with its frame centred in the work area %s within 2 px'
+             % (DESIGN_SIZE + (area,)), centred, timeout=30,
+             seen=lambda: 'size %s, frame %s' % (screen.size(app.main), desktop.frame(app.main)))
+
+
+# The About window's client area, as designed.
+ABOUT_SIZE = (382, 237)
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.kiosk)
+def test_kiosk_about_over_main(desktop, app):
+    """A kiosk-like window manager gives the main window the whole screen;
+    the About window, a dialog of it, opens at its own size over it, not
+    over the whole screen, with the main window still shown under it; once
+    it closes, the main window is drawn whole again."""
+    screen = desktop.screen
+    drawn_whole_laid_out(desktop, app.main, 'the main window shown')
+    about = desktop.open_about(app)
+
+    def over_main():
+        frame = desktop.frame(about)
+        return (frame is not None and screen.size(about) == ABOUT_SIZE and frame[2] < WIDTH and frame[3] < HEIGHT
+                and screen.viewable(app.main) and list(screen.prop(app.main, 'WM_STATE') or [0])[:1] == [1])
+
+    wait_for('the About window at %dx%d over the main window, which stays shown' % ABOUT_SIZE,
+             lambda: holds(over_main, 1.0), timeout=30,
+             seen=lambda: 'About %s in frame %s, main window viewable %s, WM_STATE %s' % (
+                 screen.size(about), desktop.frame(about), screen.viewable(app.main),
+                 screen.prop(app.main, 'WM_STATE')))
+    desktop.key('Escape')
+    wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
+    drawn_whole_laid_out(desktop, app.main, 'the About window closed')
 
 
 @pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.restart is not None)

@@ -24,6 +24,7 @@ class Desktop(X11WindowManager):
     command = ('herbstluftwm', '--autostart', '{work}/autostart')
     ready = 'file'
     tiling = True
+    float_toggle = ('Super_L', 'Shift_L', 'f')
     frame_before_map = False
     grants_activation = False
     config = {'autostart': debian_autostart}

@@ -12,6 +12,7 @@ class Desktop(X11WindowManager):
     command = ('i3', '-c', '{work}/i3.conf')
     ready = 'file'
     tiling = True
+    float_toggle = ('Super_L', 'Shift_L', 'space')
     frame_before_map = False
     tells_frames = False
     config = {'i3.conf': '''\
