@@ -111,7 +111,8 @@ DesktopWindow::DesktopWindow(QWidget &window, DesktopClient &client, QWidget &su
                                               Settle();
                                           else
                                               Recheck();
-                                      }});
+                                      },
+                                      [this](bool toRoot) { Reparented(toRoot); }});
 }
 
 void DesktopWindow::BeforeShow(bool first, QWidget *owner)
@@ -230,8 +231,9 @@ void DesktopWindow::Shown()
     if (!m_settling || !m_watched)
         return;
     // A window manager that tells frames tells this one's soon; placed
-    // before it is told, the window would be placed on a guess.
-    if (!FrameTold() && WindowManagerTellsFrames()) {
+    // before it is told, the window would be placed on a guess, or on the
+    // frame a window manager that has let go of it told.
+    if ((!FrameTold() || m_frameOfReleased) && WindowManagerTellsFrames()) {
         m_awaitingFrame = true;
         m_frameWait->start(kFrameWait);
         return;
@@ -249,12 +251,46 @@ bool DesktopWindow::FrameTold() const
 
 void DesktopWindow::Framed()
 {
+    m_frameOfReleased = false;
     if (m_awaitingFrame) {
         if (m_watched && FrameTold())
             Settle();
     } else {
         Recheck();
     }
+}
+
+void DesktopWindow::Reparented(bool toRoot)
+{
+    // Hidden, the window is given back to the root as every window
+    // manager does when a window withdraws; that is no news.
+    if (!m_window.isVisible() || !m_client.CentredAtStart())
+        return;
+    if (toRoot) {
+        // The window manager let go of the window while it is shown: it
+        // is ending, restarting (awesome's restart gives every window back
+        // where its frame stood, the title bar's height above its place)
+        // or handing the screen over to another. Nothing is placed on the
+        // bare root; what the run learnt of it is forgotten.
+        m_released = true;
+        m_frameOfReleased = true;
+        m_settling = false;
+        m_awaitingFrame = false;
+        m_frameWait->stop();
+        m_checking = false;
+        m_checkWait->stop();
+        ForgetWindowManager();
+        return;
+    }
+    if (!std::exchange(m_released, false))
+        return;
+    // The window manager that takes the window in now frames it where it
+    // finds it, with frames of its own: the window is placed again as at
+    // its first show, once it is on the screen in the new frame and that
+    // frame has been told, and moves only where the frame does not stand
+    // in the middle.
+    m_settling = true;
+    m_moveAwaited = false;
 }
 
 void DesktopWindow::Settle()

@@ -97,6 +97,8 @@ private:
     // Whether the window manager has told the window's real frame.
     bool FrameTold() const;
     void Framed();
+    // The window manager gave the window back to the root, or framed it.
+    void Reparented(bool toRoot);
     void Settle();
     // Once the window manager has carried out the move the window settled
     // with: where the frame still misses the middle, the window moves once
@@ -125,6 +127,12 @@ private:
     // Whether it has waited for the window manager to finish a move it
     // found the window in.
     bool m_moveAwaited = false;
+    // Whether the window manager has given the shown window back to the
+    // root (it ends, restarts or is replaced) and none has framed it
+    // since; and whether the frame told last is still the one told before
+    // that, by a window manager that framed it no more.
+    bool m_released = false;
+    bool m_frameOfReleased = false;
     // Whether the first show asks for the middle with centre gravity.
     bool m_centreGravity = false;
     // Whether an X11 window manager has laid the window out at a size it

@@ -103,6 +103,15 @@ std::optional<QMargins> EarlyFrameExtents()
     return frame;
 }
 
+void ForgetWindowManager()
+{
+    g_requestUnanswered = false;
+    g_requestAnswered = false;
+    g_lastFrame.reset();
+    g_answeredNone = false;
+    g_toldFrame = false;
+}
+
 bool WindowManagerTakesFrameRequests()
 {
     return WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS");

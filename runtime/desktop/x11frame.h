@@ -28,6 +28,12 @@ std::optional<QMargins> AskFrameExtents(QWindow &window, std::chrono::millisecon
 void AskFrameExtentsEarly(bool minimize, bool maximize, bool close);
 std::optional<QMargins> EarlyFrameExtents();
 
+// Forgets what the run has learnt of the window manager (whether it
+// answers a request for the frame, the last frame it told): it has given
+// the program's windows back, and the one that frames them next may be
+// another, or the same one started afresh with other settings.
+void ForgetWindowManager();
+
 // Whether the window manager lists _NET_REQUEST_FRAME_EXTENTS, answered
 // or not.
 bool WindowManagerTakesFrameRequests();

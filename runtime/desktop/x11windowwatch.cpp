@@ -64,6 +64,14 @@ bool X11WindowWatch::nativeEventFilter(const QByteArray &eventType, void *messag
         if (static_cast<const xcb_configure_notify_event_t *>(message)->window == m_id)
             Report(m_handlers.configured);
         break;
+    case XCB_REPARENT_NOTIFY: {
+        const auto *reparent = static_cast<const xcb_reparent_notify_event_t *>(message);
+        if (reparent->window == m_id && m_handlers.reparented) {
+            const bool toRoot = reparent->parent == X11Root();
+            Report([this, toRoot] { m_handlers.reparented(toRoot); });
+        }
+        break;
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
         if (change->window != m_id)

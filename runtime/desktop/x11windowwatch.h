@@ -38,6 +38,10 @@ public:
         // send one when it moves the frame) included, also one that leaves
         // the window where Qt already believed it.
         std::function<void()> configured;
+        // The window was put into another parent: the root, where the
+        // window manager gives it back (it ends, restarts or hands the
+        // screen to another), or a frame, where one takes it in.
+        std::function<void(bool toRoot)> reparented;
     };
 
     X11WindowWatch(QObject *parent, Handlers handlers);

@@ -191,6 +191,14 @@ class Desktop:
     frame_where_client_asked = False
     # It lays windows out itself and floats the fixed-size ones.
     tiling = False
+    # X11: how the window manager starts afresh while the program runs, a
+    # user's way: ('keys', names...) pressed together, its own binding for
+    # a restart; or ('replace', settings), its command started again with
+    # --replace, which takes the screen over from the running one, after
+    # the configuration files in settings (as in config) are written: a
+    # user replaces it to apply new settings. None where the suite does
+    # not restart it.
+    restart = None
     # X11: it lays out a window of a fixed size too, at a size of its own,
     # whatever the window's size hints say (the window is then drawn whole
     # at that size, its design in the middle).
@@ -252,8 +260,8 @@ class Desktop:
             text = text.replace(name, value)
         return text
 
-    def write_config(self):
-        for name, text in self.config.items():
+    def write_config(self, config=None):
+        for name, text in (self.config if config is None else config).items():
             text = text() if callable(text) else text
             path = os.path.join(self.work.path, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -460,6 +468,48 @@ class X11WindowManager(Desktop):
                     process.resume()
                 except psutil.Error:
                     pass
+
+    def restart_window_manager(self):
+        """Restarts the window manager, or replaces it by a new copy of
+        itself, as the record says, and waits until the new one manages the
+        screen: a supporting window of its own, its configuration run to
+        the end."""
+        how, *rest = self.restart
+        before = self.wm_selection_owner()
+        if self.ready == 'file':
+            os.remove(self.work.file('ready'))
+        if how == 'keys':
+            self.key(*rest)
+        elif how == 'replace':
+            settings = rest[0] if rest else {}
+            if settings:
+                self.write_config(settings)
+            env = program_env(self.work, DISPLAY=self.display)
+            self.spawn(self.name + '-replacing', [self.fill(part) for part in self.command] + ['--replace'],
+                       env=env)
+        else:
+            raise ValueError('%s: no way to restart %r' % (self.name, how))
+
+        def anew():
+            # Told by the window that holds the WM_S0 selection, which a
+            # new window manager takes over (the old one may delete the
+            # root's EWMH properties as it leaves, after the new one wrote
+            # them: mutter did); a window manager that restarts in its own
+            # process may get that window's id back, and there its
+            # configuration, run again, tells.
+            if self.ready == 'file':
+                return self.is_ready()
+            owner = self.wm_selection_owner()
+            return owner and owner != before
+
+        wait_for('%s to manage the screen again' % self.name, anew, timeout=60,
+                 seen=lambda: 'WM_S0 owner 0x%x, before 0x%x' % (self.wm_selection_owner(), before))
+
+    def wm_selection_owner(self):
+        """The window that holds WM_S0 for the window manager, by id; 0
+        while none does."""
+        owner = self.screen.d.get_selection_owner(self.screen.atom('WM_S0'))
+        return getattr(owner, 'id', owner) or 0
 
     def is_ready(self):
         if self.ready == 'redirect':

@@ -638,3 +638,34 @@ def test_kiosk_about_over_main(desktop, app):
     desktop.key('Escape')
     wait_for('Esc to close the About window', lambda: desktop.about_gone(app, about), timeout=30)
     drawn_whole_laid_out(desktop, app.main, 'the About window closed')
+
+
+@pytest.mark.where(lambda desktop: desktop.kind == 'x11' and desktop.restart is not None)
+def test_centred_after_window_manager_restart(desktop, app):
+    """The window manager restarts, or is replaced by a new copy of itself,
+    while the About window is open: the new one frames both windows anew,
+    and both end with their frames in the middle of the work area again.
+    awesome took each client's place for its frame's and every restart
+    moved the window up by its title bar; a new kwin_x11 put a taller
+    title bar on and left the frame above the middle. It stands last in
+    the file: the tests after it would meet the window manager started
+    afresh."""
+    screen = desktop.screen
+    about = desktop.open_about(app)
+    windows = ((app.main, MAIN_TITLE), (about, ABOUT_TITLE))
+    before = {}
+    for window, title in windows:
+        standing_still(desktop, window, title)
+        before[title] = screen.toplevel_of(window).id
+    desktop.restart_window_manager()
+    area = screen.work_area()
+    for window, title in windows:
+        def framed_anew():
+            frame = screen.toplevel_of(window)
+            return frame is not None and frame.id not in (before[title], window.id) and screen.viewable(window)
+
+        wait_for('%s framed by the new window manager' % title, framed_anew, timeout=60,
+                 seen=lambda: screen.toplevel_of(window))
+        now = standing_still(desktop, window, title)
+        expect(now.centred_in(area), desktop.name, '%s window after the window manager started afresh' % title,
+               'its frame centred in the work area %s within 2 px' % (area,), 'frame %s' % (now,))

@@ -18,4 +18,6 @@ class Desktop(X11WindowManager):
     command = ('awesome', '--config', '{work}/rc.lua')
     ready = 'file'
     frame_before_map = False
+    # Super+Ctrl+R, Debian's binding for awesome.restart().
+    restart = ('keys', 'Super_L', 'Control_L', 'r')
     config = {'rc.lua': debian_configuration}

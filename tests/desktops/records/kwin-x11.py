@@ -23,6 +23,9 @@ class Desktop(X11WindowManager):
     frame_before_map = False
     frame_placed_after_map = True
     grants_activation = False
+    # Larger title-bar buttons chosen, and kwin_x11 replaced to apply
+    # them: the new one frames every window with a taller title bar.
+    restart = ('replace', {'home/.config/breezerc': '[Windeco]\nButtonSize=ButtonLarge\n'})
     config = {'home/.config/kwinrc': '[org.kde.kdecoration2]\nlibrary=org.kde.breeze\ntheme=Breeze\n'}
     differences = {
         'test_about_offers_only_move_and_close': 'it lets a modal dialog that takes the keyboard be minimised '
