@@ -146,6 +146,9 @@ private:
     // those named to unset.
     void StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra = {},
                         const QStringList &unset = {});
+    // Starts it under the test's stand-in window manager and waits for its
+    // main window to map; 0 if it did not within 20 s.
+    Window StartUnder(StandInWindowManager &wm, QProcess &velmora);
     // Starts it and waits for its main window to map; 0 if it did not
     // within 20 s.
     Window StartShown(QProcess &velmora);
@@ -310,6 +313,15 @@ void TestX11Session::CloseFromDesktop(Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XSync(m_display, False);
+}
+
+Window TestX11Session::StartUnder(StandInWindowManager &wm, QProcess &velmora)
+{
+    StartOnDisplay(velmora);
+    if (!velmora.waitForStarted()
+        || !wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline))
+        return 0;
+    return wm.LastMapOf(kMainTitle)->window;
 }
 
 void TestX11Session::StartOnDisplay(QProcess &velmora, const QList<std::pair<QString, QString>> &extra,
@@ -683,11 +695,8 @@ void TestX11Session::frameToldAfterTheMapHeardAtOnce()
     QVERIFY(wm.Connection());
     wm.Supports({"_NET_FRAME_EXTENTS"});
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
-             "the Velmora window did not map within 20 s");
-    const Window main = wm.LastMapOf(kMainTitle)->window;
+    const Window main = StartUnder(wm, velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     // Painted: the program has seen its window on the screen, unframed.
     QVERIFY2(wm.PumpUntil([&] { return PixelOf(main, FillPoint(1)) == 0xFFFFFFul; }, kDeadline),
              "the Velmora window showed nothing within 20 s");
@@ -730,11 +739,8 @@ void TestX11Session::secondStateImposedAskedBackToo()
     wm.Supports({"_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                  "_NET_WM_STATE_FULLSCREEN"});
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
-             "the Velmora window did not map within 20 s");
-    const Window main = wm.LastMapOf(kMainTitle)->window;
+    const Window main = StartUnder(wm, velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     QVERIFY2(wm.PumpUntil([&] { return PixelOf(main, FillPoint(1)) == 0xFFFFFFul; }, kDeadline),
              "the Velmora window showed nothing within 20 s");
 
@@ -786,11 +792,8 @@ void TestX11Session::borderOfAFrameWindowCounted()
     constexpr int kBorder = 12;
     wm.FrameWindows(kBorder, QMargins(2, 24, 2, 2));
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
-             "the Velmora window did not map within 20 s");
-    const Window main = wm.LastMapOf(kMainTitle)->window;
+    const Window main = StartUnder(wm, velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     const auto centred = [&] {
         const QRect outer = wm.OuterRect(main);
         return Near(outer.topLeft(), QPoint((kScreenWidth - outer.width()) / 2, (kScreenHeight - outer.height()) / 2));
@@ -821,11 +824,8 @@ void TestX11Session::frameAnsweredLateUsedByTheNextWindow()
     // every window that asks before the main window is on the screen.
     wm.AnswerFrameRequests([&](Window) { return main ? dialogFrame : mainFrame; }, 10);
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
-             "the Velmora window did not map within 20 s");
-    main = wm.LastMapOf(kMainTitle)->window;
+    main = StartUnder(wm, velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     wm.TellFrame(main, mainFrame);
     QVERIFY2(wm.PumpUntil([&] { return Near(PlaceOf(main), CentredInFrame(QSize(302, 365), mainFrame)); }, kDeadline),
              "the main window did not stand framed in the middle");
@@ -859,11 +859,8 @@ void TestX11Session::silentWindowManagerNotAskedAgain()
     const QMargins frame(4, 30, 4, 4);
     wm.AnswerFrameRequests([&](Window) { return frame; }, 0);
     QProcess velmora;
-    StartOnDisplay(velmora);
-    QVERIFY(velmora.waitForStarted());
-    QVERIFY2(wm.PumpUntil([&] { return wm.LastMapOf(kMainTitle).has_value(); }, kDeadline),
-             "the Velmora window did not map within 20 s");
-    const Window main = wm.LastMapOf(kMainTitle)->window;
+    const Window main = StartUnder(wm, velmora);
+    QVERIFY2(main, "the Velmora window did not map within 20 s");
     wm.TellFrame(main, frame);
     QVERIFY2(wm.PumpUntil([&] { return Near(PlaceOf(main), CentredInFrame(QSize(302, 365), frame)); }, kDeadline),
              "the main window did not stand framed in the middle");
