@@ -16,6 +16,7 @@ import glob
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 import time
 
@@ -142,6 +143,14 @@ def desktop(request, velmora):
         raise
     yield desktop
     desktop.stop()
+    # Nothing of the run may outlive it: a mount a daemon of the desktop
+    # left in the run's folder stays on the machine until it restarts.
+    with open('/proc/mounts') as mounts:
+        left = [line.split()[1] for line in mounts if line.split()[1].startswith(path + '/')]
+    for mount in left:
+        subprocess.run(['umount', '-l', mount], check=False)
+    if left:
+        pytest.fail('%s: the run left mounted %s' % (name, ', '.join(left)))
     if request.config.getoption('keep_work'):
         print('\n%s: run folder kept in %s' % (name, path))
     else:

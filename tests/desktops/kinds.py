@@ -70,6 +70,12 @@ def program_env(work, **extra):
                         'DBUS_SESSION_BUS_ADDRESS', 'BROWSER', 'XAUTHORITY', 'SWAYSOCK', 'I3SOCK')}
     env['HOME'] = work.home
     env['XDG_CONFIG_HOME'] = os.path.join(work.home, '.config')
+    # GNOME's virtual file system, where a desktop installed it: a GTK
+    # window manager would start its daemons on the run's bus, and its
+    # FUSE mount in the run's home outlives a window manager replaced in
+    # the middle of a test. Nothing the suite runs needs it.
+    env['GIO_USE_VFS'] = 'local'
+    env['GVFS_DISABLE_FUSE'] = '1'
     if work.lsan_options is not None:
         env['LSAN_OPTIONS'] = work.lsan_options
     env.update(extra)
