@@ -149,12 +149,12 @@ def desktop(request, velmora):
         left = [line.split()[1] for line in mounts if line.split()[1].startswith(path + '/')]
     for mount in left:
         subprocess.run(['umount', '-l', mount], check=False)
-    if left:
-        pytest.fail('%s: the run left mounted %s' % (name, ', '.join(left)))
     if request.config.getoption('keep_work'):
         print('\n%s: run folder kept in %s' % (name, path))
     else:
         shutil.rmtree(path, ignore_errors=True)
+    if left:
+        pytest.fail('%s: the run left mounted %s' % (name, ', '.join(left)))
 
 
 @pytest.hookimpl(hookwrapper=True, tryfirst=True)
