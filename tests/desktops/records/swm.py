@@ -1,10 +1,11 @@
-"""spectrwm 3.4, tiling: lays out every window but dialogs whatever its
-size hints (the fixed-size main window takes the whole screen under its
-bar, 1022x748 inside a 1-pixel border), floats the About window over it;
-tells no frame in _NET_FRAME_EXTENTS and sets no work area, so the bar
-stands inside _NET_WORKAREA; keeps the keyboard on a window the user
-clicks, whatever a program asks. Its stock bindings take Alt with H, S and K
-(Alt is its modifier): the suite's configuration uses Super."""
+"""spectrwm 3.4 (the record swm), tiling: lays out every window but dialogs
+whatever its size hints (the fixed-size main window takes the whole
+screen under its bar, 1022x748 inside a 1-pixel border), floats the
+About window over it; tells no frame in _NET_FRAME_EXTENTS and sets no
+work area, so the bar stands inside _NET_WORKAREA; keeps the keyboard on
+a window the user clicks, whatever a program asks. Its stock bindings
+take Alt with H, S and K (Alt is its modifier): the suite's
+configuration uses Super."""
 from kinds import X11WindowManager
 
 PACKAGES = 'spectrwm'
